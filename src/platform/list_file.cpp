@@ -1,0 +1,71 @@
+#include "platform/list_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/errors.h"
+#include "platform/safe_save.h"
+
+namespace olvex::platform {
+
+std::vector<std::string> SplitListText(std::string_view text)
+{
+    text = text.substr(0, text.find('\0'));
+    std::vector<std::string> entries;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            entries.emplace_back(text.substr(start));
+            break;
+        }
+        entries.emplace_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return entries;
+}
+
+std::string JoinListText(const std::vector<std::string> &entries)
+{
+    std::string text;
+    for (const std::string &entry : entries) {
+        text += entry;
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::vector<std::string> LoadListFile(const std::string &path)
+{
+    const std::string resolved = ResolveFileNameCase(path);
+    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileOpenError("Cannot open file \"" + path + "\". " + std::strerror(errno));
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            throw FileOpenError("Cannot open file \"" + path + "\". " + std::strerror(error));
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return SplitListText(text);
+}
+
+void SaveListFile(const std::string &path, const std::vector<std::string> &entries)
+{
+    SaveFileSafely(ResolveFileNameCase(path), JoinListText(entries));
+}
+
+} // namespace olvex::platform
