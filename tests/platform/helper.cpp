@@ -1,5 +1,6 @@
 // Helper process of the platform tests.
-//   helper save-loop <folder>          saves Ini.ini and 1.txt over and over
+//   helper save-loop <folder>          saves Ini.ini and 1.txt over and over,
+//                                      saying "saving" once the first round is done
 //   helper write-ini <file> <value>    one INI write; exit 0, or 3 on IniFileError
 //   helper save-list <file> <entries>  one list save; exit 0, or 3 on FileCreateError
 //   helper app-close                   runs the application; the main form gets closed
@@ -44,6 +45,10 @@ std::vector<std::string> ListEntries(unsigned n)
         ini.WriteString("player", "state", IniValue(n));
         ini.WriteInteger("Position", "X", static_cast<int>(n));
         SaveListFile(folder + "/1.txt", ListEntries(n));
+        if (n == 1) {
+            std::printf("saving\n");
+            std::fflush(stdout);
+        }
     }
 }
 

@@ -185,10 +185,10 @@ TEST(MessageWindow, MessagesFromFourThreadsAllArriveInOrderPerSender)
 
 TEST(MessageWindow, TheEventLoopDeliversWithoutPumping)
 {
+    QEventLoop loop;
     RecordingWindow window;
     window.received.clear();
     std::thread([&] { PostMessage(window.handle(), WM_USER + 7, 0, 0); }).join();
-    QEventLoop loop;
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     window.onMessage = [&](UINT, WPARAM, LPARAM) -> LRESULT {
         loop.quit();

@@ -52,17 +52,23 @@ bool IsHelperList(const std::vector<std::string> &entries)
     return true;
 }
 
-pid_t StartHelper(const std::vector<std::string> &arguments)
+// Starts the helper saving in a loop; returns once its first round is saved.
+pid_t StartSaveLoop(const std::string &folder)
 {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
-        std::vector<char *> argv{const_cast<char *>(PLATFORM_HELPER)};
-        for (const auto &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
+        ::dup2(ready[1], STDOUT_FILENO);
+        ::execl(PLATFORM_HELPER, PLATFORM_HELPER, "save-loop", folder.c_str(), static_cast<char *>(nullptr));
         ::_exit(127);
     }
+    ::close(ready[1]);
+    char byte = 0;
+    while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::close(ready[0]);
     return pid;
 }
 
@@ -107,9 +113,8 @@ TEST(SafeSave, KillingAProcessMidSaveNeverLeavesATornFile)
     TestFolder folder;
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
-    int inspected = 0;
     for (int kill = 0; kill < 300; ++kill) {
-        const pid_t helper = StartHelper({"save-loop", folder.Path()});
+        const pid_t helper = StartSaveLoop(folder.Path());
         ASSERT_GT(helper, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         ::kill(helper, SIGKILL);
@@ -119,51 +124,79 @@ TEST(SafeSave, KillingAProcessMidSaveNeverLeavesATornFile)
 
         const IniFile ini(folder.Path("Ini.ini"));
         const std::string text = folder.Read("Ini.ini");
-        if (!text.empty()) {
-            ++inspected;
-            ASSERT_TRUE(text.starts_with("[player]\r\nstate=") && text.ends_with("\r\n")) << "kill " << kill;
-            ASSERT_TRUE(IsHelperIniValue(ini.ReadString("player", "state", ""))) << "kill " << kill;
-        }
-        if (std::filesystem::exists(folder.Path("1.txt"))) {
-            ASSERT_TRUE(IsHelperList(LoadListFile(folder.Path("1.txt")))) << "kill " << kill;
-        }
+        ASSERT_TRUE(text.starts_with("[player]\r\nstate=") && text.ends_with("\r\n")) << "kill " << kill;
+        ASSERT_TRUE(IsHelperIniValue(ini.ReadString("player", "state", ""))) << "kill " << kill;
+        ASSERT_TRUE(IsHelperList(LoadListFile(folder.Path("1.txt")))) << "kill " << kill;
     }
-    EXPECT_GT(inspected, 250) << "the helper should have saved before most kills";
 }
 
-// No space left on the device, injected into the helper's system calls: the
-// save fails with the reason, the old file stays and no temporary file is left.
+namespace {
+
+// Runs the helper under strace; returns its exit code and standard error.
+int RunTraced(const QString &strace, const QStringList &straceArguments, const QStringList &helperArguments,
+              std::string &errors)
+{
+    QProcess traced;
+    // LeakSanitizer cannot run under ptrace; the sanitizer builds turn it off here.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    traced.setProcessEnvironment(environment);
+    traced.start(strace, QStringList{"-f", "-qq"} + straceArguments + QStringList{PLATFORM_HELPER} + helperArguments);
+    EXPECT_TRUE(traced.waitForFinished(30000));
+    errors = traced.readAllStandardError().toStdString();
+    return traced.exitCode();
+}
+
+} // namespace
+
+// No space left on the device, injected into one of the helper's first write
+// or fsync calls: a save it hits fails naming the file and the reason, the
+// old file stays and no temporary file is left. Sanitizer runtimes make a few
+// writes of their own, so the first calls are tried in turn until one hits
+// the save; every run must leave the old file or the whole new one.
 TEST(SafeSave, ASaveThatRunsOutOfSpaceKeepsTheOldFile)
 {
     const QString strace = QStandardPaths::findExecutable("strace");
     if (strace.isEmpty())
         GTEST_SKIP() << "strace is not installed";
     struct Case {
-        const char *inject;
+        const char *syscall;
         const char *mode;
         const char *file;
         const char *old;
+        const char *saved;
     };
     const Case cases[] = {
-        {"write:error=ENOSPC:when=1", "write-ini", "Ini.ini", "[player]\r\nstate=old\r\n"},
-        {"fsync:error=ENOSPC:when=1", "write-ini", "Ini.ini", "[player]\r\nstate=old\r\n"},
-        {"write:error=ENOSPC:when=1", "save-list", "1.txt", "old\r\n"},
-        {"fsync:error=ENOSPC:when=1", "save-list", "2.txt", "old\r\n"},
+        {"write", "write-ini", "Ini.ini", "[player]\r\nstate=old\r\n", "[player]\r\nstate=7\r\n"},
+        {"fsync", "write-ini", "Ini.ini", "[player]\r\nstate=old\r\n", "[player]\r\nstate=7\r\n"},
+        {"write", "save-list", "1.txt", "old\r\n", nullptr},
+        {"fsync", "save-list", "2.txt", "old\r\n", nullptr},
     };
     for (const Case &c : cases) {
         TestFolder folder;
-        folder.Write(c.file, c.old);
-        QProcess traced;
-        traced.start(strace, {"-f", "-qq", "-o", "/dev/null", "-e", QString("inject=") + c.inject, PLATFORM_HELPER,
-                              c.mode, QString::fromStdString(folder.Path(c.file)), "7"});
-        ASSERT_TRUE(traced.waitForFinished(30000));
-        const std::string errors = traced.readAllStandardError().toStdString();
-        if (errors.find("ptrace") != std::string::npos)
-            GTEST_SKIP() << "strace cannot trace here: " << errors;
-        EXPECT_EQ(traced.exitCode(), 3) << c.inject << " " << c.mode << ": " << errors;
-        EXPECT_NE(errors.find("No space left on device"), std::string::npos) << errors;
-        EXPECT_NE(errors.find(folder.Path(c.file)), std::string::npos) << errors;
-        EXPECT_EQ(folder.Read(c.file), c.old) << c.inject << " " << c.mode;
-        EXPECT_EQ(folder.Listing(), std::string(c.file) + " ") << c.inject << " " << c.mode;
+        const std::string path = folder.Path(c.file);
+        bool hit = false;
+        for (int call = 1; call <= 4 && !hit; ++call) {
+            SCOPED_TRACE(std::string(c.syscall) + " call " + std::to_string(call) + " " + c.mode);
+            folder.Write(c.file, c.old);
+            std::string errors;
+            const int exitCode = RunTraced(
+                strace, {"-o", "/dev/null", "-e", QString("inject=%1:error=ENOSPC:when=%2").arg(c.syscall).arg(call)},
+                {c.mode, QString::fromStdString(path), "7"}, errors);
+            if (errors.starts_with("strace:"))
+                GTEST_SKIP() << "strace cannot trace here: " << errors;
+            hit = exitCode == 3;
+            const std::string now = folder.Read(c.file);
+            if (hit) {
+                EXPECT_NE(errors.find("No space left on device"), std::string::npos) << errors;
+                EXPECT_NE(errors.find(path), std::string::npos) << errors;
+                EXPECT_EQ(now, c.old);
+            } else {
+                const bool whole = c.saved ? now == c.saved : IsHelperList(SplitListText(now));
+                EXPECT_TRUE(now == c.old || whole) << now;
+            }
+            EXPECT_EQ(folder.Listing(), std::string(c.file) + " ");
+        }
+        EXPECT_TRUE(hit) << c.syscall << " " << c.mode << ": no injected failure reached the save";
     }
 }
