@@ -30,9 +30,12 @@ public:
     HWND Handle();
 
     // Takes ownership of `form` and gives it a message window (handler may be
-    // empty) whose handle is returned. The first form added is the main form:
-    // Run shows it, and closing it ends the message loop. Forms are destroyed
-    // by Shutdown, last added first.
+    // empty) whose handle is returned; message boxes owned by that handle are
+    // modal to the form. The first form added is the main form: Run shows it,
+    // and closing it ends the message loop. Shutdown destroys the forms, last
+    // added first: the form's window gets WM_DESTROY (the place for the
+    // form's destroy-time work, inside the handler boundary), then the widget
+    // is deleted.
     // Thread: GUI thread.
     HWND AddForm(QWidget *form, WindowProc handler = {});
 
@@ -59,8 +62,10 @@ public:
     void ProcessMessages();
 
     // Destroys the forms, last added first, then every message window still
-    // alive on the GUI thread (each gets WM_DESTROY), then the application
-    // window. Exceptions in destroy handlers are handled at the boundary.
+    // alive on the GUI thread, newest first (the application window among
+    // them); each gets WM_DESTROY. Exceptions in destroy handlers are handled
+    // at the boundary. An object that owns a message window must destroy it
+    // itself before it dies: a window left behind still gets WM_DESTROY here.
     // Runs once; later calls do nothing. Thread: GUI thread.
     void Shutdown();
 

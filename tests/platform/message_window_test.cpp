@@ -1,4 +1,5 @@
 #include "platform/message_window.h"
+#include "platform/platform_c.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -181,6 +182,19 @@ TEST(MessageWindow, MessagesFromFourThreadsAllArriveInOrderPerSender)
             ASSERT_EQ(list[static_cast<std::size_t>(i)], static_cast<WPARAM>(i)) << "sender " << sender;
     }
     DestroyWindow(window);
+}
+
+TEST(MessageWindow, PlugInsPostThroughTheCEntryPoint)
+{
+    RecordingWindow window;
+    window.received.clear();
+    std::thread([&] {
+        EXPECT_EQ(olvex_PostMessage(window.handle(), WM_USER + 2, 0, 0), 1);
+        EXPECT_EQ(olvex_PostMessage(0, WM_USER + 2, 0, 0), 0);
+    }).join();
+    PumpMessages();
+    ASSERT_EQ(window.received.size(), 1u);
+    EXPECT_EQ(window.received[0].msg, WM_USER + 2);
 }
 
 TEST(MessageWindow, TheEventLoopDeliversWithoutPumping)
