@@ -68,9 +68,10 @@ bool TFileSource::LoadWindowAround(int64_t offset, size_t count)
 {
     // Reads near the end of the file take the whole tail, so that the
     // following reads of the tail come from memory as well.
-    const int64_t start = std::max<int64_t>(0, std::min<int64_t>(offset, size_ - static_cast<int64_t>(WindowSize)));
-    window_.resize(WindowSize);
-    windowLength_ = ReadDirect(start, window_.data(), WindowSize);
+    const size_t length = static_cast<size_t>(std::min<int64_t>(size_, WindowSize));
+    const int64_t start = std::max<int64_t>(0, std::min<int64_t>(offset, size_ - static_cast<int64_t>(length)));
+    window_.resize(length);
+    windowLength_ = ReadDirect(start, window_.data(), length);
     windowStart_ = start;
     return offset + static_cast<int64_t>(count) <= windowStart_ + static_cast<int64_t>(windowLength_);
 }
