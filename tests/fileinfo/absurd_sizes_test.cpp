@@ -36,19 +36,6 @@ std::atomic<bool> counting{false};
 std::atomic<size_t> largestAllocation{0};
 std::atomic<size_t> allocatedBytes{0};
 
-void *CountedAllocation(size_t size)
-{
-    if (counting) {
-        allocatedBytes += size;
-        size_t largest = largestAllocation;
-        while (size > largest && !largestAllocation.compare_exchange_weak(largest, size)) {
-        }
-    }
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
 struct Verdict {
     bool result;
     bool valid;
@@ -150,6 +137,23 @@ std::vector<Case> Cases()
 } // namespace
 
 #if OLVEX_COUNT_ALLOCATIONS
+namespace {
+
+void *CountedAllocation(size_t size)
+{
+    if (counting) {
+        allocatedBytes += size;
+        size_t largest = largestAllocation;
+        while (size > largest && !largestAllocation.compare_exchange_weak(largest, size)) {
+        }
+    }
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
 void *operator new(size_t size)
 {
     return CountedAllocation(size);

@@ -236,8 +236,10 @@ TEST(Id3v2Tag, CommentAndLinkSkipTheirDescriptions)
 TEST(Id3v2Tag, DamagedFrameSizesEndTheScan)
 {
     const Bytes title = Id3v2TextFrame(3, "TIT2", Latin1, Text("Kept"));
-    // A size with its top bit set is negative as a signed number.
-    const TId3v2Tag negative = Read(TaggedFile(3, title + Id3v2Frame(3, "TPE1", Bytes{0} + Text("x"), 0, 0xFFFFFFF0)));
+    // A size with its top bit set is negative as a signed number: that frame
+    // is not read, even with enough bytes after it.
+    const TId3v2Tag negative =
+        Read(TaggedFile(3, title + Id3v2Frame(3, "TPE1", Bytes{0} + Text("x"), 0, 0xFFFFFFF0)) + Repeat('A', 600));
     EXPECT_EQ(negative.Title(), "Kept");
     EXPECT_EQ(negative.Artist(), "");
 
