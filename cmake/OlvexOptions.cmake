@@ -23,9 +23,12 @@ function(olvex_add_test NAME)
   cmake_parse_arguments(T "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${NAME} ${T_SOURCES})
   target_link_libraries(${NAME} PRIVATE olvex_options GTest::gtest GTest::gtest_main ${T_LINKS})
-  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The environment goes through `env` as the tests' launcher: gtest_discover_tests
+  # splits a list-valued ENVIRONMENT property into separate properties, so only
+  # its first variable would reach the tests.
+  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    CROSSCOMPILING_EMULATOR "env;QT_QPA_PLATFORM=offscreen;OLVEX_PROGRAM_DIR=${OLVEX_PROGRAM_DIR};OLVEX_FIXTURES=${CMAKE_BINARY_DIR}/fixtures")
   gtest_discover_tests(${NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OLVEX_PROGRAM_DIR=${OLVEX_PROGRAM_DIR};OLVEX_FIXTURES=${CMAKE_BINARY_DIR}/fixtures"
-               TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()

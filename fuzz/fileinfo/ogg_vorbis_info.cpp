@@ -1,0 +1,18 @@
+// Any bytes, read as a file by TOggVorbisInfo.
+#include "fileinfo/byte_source.h"
+#include "fileinfo/ogg_vorbis_info.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    TMemorySource source(data, size);
+    TOggVorbisInfo reader;
+    reader.ReadFromSource(source);
+    // The derived values divide and round what the headers state.
+    reader.BitRate();
+    reader.Duration();
+    reader.Valid();
+    return 0;
+}
