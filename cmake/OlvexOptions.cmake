@@ -26,6 +26,13 @@ function(olvex_add_test NAME)
   set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OLVEX_PROGRAM_DIR=${OLVEX_PROGRAM_DIR};OLVEX_FIXTURES=${CMAKE_BINARY_DIR}/fixtures"
-               TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
+  # The environment is set by a script run after discovery: a list passed
+  # through gtest_discover_tests' PROPERTIES loses all but its first item.
+  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_environment.cmake)
+  file(WRITE ${env_script}
+    "foreach(test IN LISTS ${NAME}_TESTS)\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;OLVEX_PROGRAM_DIR=${OLVEX_PROGRAM_DIR};OLVEX_FIXTURES=${CMAKE_BINARY_DIR}/fixtures\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
