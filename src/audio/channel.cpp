@@ -434,11 +434,11 @@ size_t Channel::read_callback(size_t frames) {
 // Under the lock: `frames` 16-bit stereo frames in `stereo_` join the history
 // and go on, resampled when needed, to the ready frames.
 void Channel::accept(size_t frames) {
-  for (size_t i = 0; i < frames; ++i) {
-    const size_t slot = static_cast<size_t>((pulled_ + static_cast<int64_t>(i)) % history_frames);
-    history_[slot * 2] = stereo_[i * 2];
-    history_[slot * 2 + 1] = stereo_[i * 2 + 1];
-  }
+  const size_t slot = static_cast<size_t>(pulled_) % history_frames;
+  const size_t first = std::min(frames, history_frames - slot);
+  std::copy_n(stereo_.begin(), first * 2, history_.begin() + static_cast<ptrdiff_t>(slot * 2));
+  std::copy_n(stereo_.begin() + static_cast<ptrdiff_t>(first * 2), (frames - first) * 2,
+              history_.begin());
   pulled_ += static_cast<int64_t>(frames);
   history_end_ = pulled_;
   history_begin_ = std::max(history_begin_, history_end_ - static_cast<int64_t>(history_frames));
