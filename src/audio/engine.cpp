@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "library_thread.h"
 
@@ -11,6 +14,23 @@ namespace olvex::audio {
 namespace {
 
 constexpr size_t block_frames = 1024;  // frames mixed at a time
+
+// Float samples (full scale ±1) to 16-bit, rounded to the nearest and
+// clipped. `count` is a multiple of 8.
+void to_pcm16(const float *in, int16_t *out, size_t count) {
+#if defined(__SSE2__)
+  const __m128 scale = _mm_set1_ps(32768.0f);
+  for (size_t i = 0; i < count; i += 8) {
+    // Conversion rounds to the nearest; packing saturates to -32768..32767.
+    const __m128i low = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(in + i), scale));
+    const __m128i high = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(in + i + 4), scale));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packs_epi32(low, high));
+  }
+#else
+  for (size_t i = 0; i < count; ++i)
+    out[i] = static_cast<int16_t>(std::lrint(std::clamp(in[i] * 32768.0f, -32768.0f, 32767.0f)));
+#endif
+}
 
 }  // namespace
 
@@ -160,8 +180,7 @@ void Engine::mix_loop() {
     const MixBlock block{mix.data(), block_frames, mix_index, output_->heard(),
                          static_cast<float>(stream_volume.load()) / 100.0f};
     for (const auto &channel : playing) channel->render(block);
-    for (size_t i = 0; i < block_frames * 2; ++i)
-      pcm[i] = static_cast<int16_t>(std::lrint(std::clamp(mix[i] * 32768.0f, -32768.0f, 32767.0f)));
+    to_pcm16(mix.data(), pcm.data(), block_frames * 2);
     output_->write(pcm.data(), block_frames);
     mix_index += block_frames;
 
