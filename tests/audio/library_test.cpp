@@ -139,3 +139,42 @@ TEST(AudioLibrary, CaptureIsAValidWavFileWithoutFree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The device output, through SDL's file-writing driver: what SDL is handed
+// is the stream's PCM, and the end is reported once it has been played.
+TEST(AudioLibrary, DeviceOutputFeedsSdl) {
+  char pattern[] = "/tmp/olvex-audio-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path folder = pattern;
+  const std::string raw = (folder / "sdl.raw").string();
+  setenv("OLVEX_AUDIO_OUTPUT", "default", 1);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  const auto &b = bass();
+  const bool initialised = b.BASS_Init(-1, 44100, 0, nullptr);
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_TRUE(initialised);
+  const Pcm reference = read_sound_file(fixture("sweep44.wav"));
+  const HSTREAM stream = b.BASS_StreamCreateFile(FALSE, fixture("sweep44.wav").c_str(), 0, 0, 0);
+  const QWORD start = b.BASS_ChannelSeconds2Bytes(stream, 2.5f);  // half a second is enough
+  ASSERT_TRUE(b.BASS_ChannelSetPosition(stream, start));
+  std::atomic<int> ends{0};
+  b.BASS_ChannelSetSync(stream, BASS_SYNC_END, 0, &count_sync, &ends);
+  ASSERT_TRUE(b.BASS_StreamPlay(stream, FALSE, 0));
+  ASSERT_TRUE(wait_until([&] { return ends.load() == 1; }));
+  EXPECT_EQ(b.BASS_ChannelGetPosition(stream), b.BASS_StreamGetLength(stream));
+  ASSERT_TRUE(b.BASS_Free());
+
+  std::vector<int16_t> samples(std::filesystem::file_size(raw) / 2);
+  std::ifstream(raw, std::ios::binary)
+      .read(reinterpret_cast<char *>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * 2));
+  const auto tail = reference.samples.begin() + static_cast<ptrdiff_t>(start / 2);
+  EXPECT_NE(std::search(samples.begin(), samples.end(), tail, reference.samples.end()),
+            samples.end());
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
