@@ -157,7 +157,10 @@ typedef struct {
 
 /* Fills `buffer` with up to `length` bytes of the stream's format and returns
    how many it placed. Called on the mixer thread. A short count is not the end:
-   the channel reports BASS_ACTIVE_STALLED until a later call gives data. */
+   the channel reports BASS_ACTIVE_STALLED until a later call gives data, and
+   the mixer asks again at its next block. The mixer waits for the callback,
+   so a callback that blocks delays every channel (the output itself never
+   waits: it plays silence meanwhile). */
 typedef DWORD STREAMPROC(HSTREAM handle, void *buffer, DWORD length, void *user);
 
 /* Edits `length` bytes of 16-bit stereo frames (4 bytes each, left first) in

@@ -217,7 +217,7 @@ float BASS_ChannelBytes2Seconds(HCHANNEL handle, QWORD pos) {
 QWORD BASS_ChannelSeconds2Bytes(HCHANNEL handle, float seconds) {
   Found found;
   if (!lookup(handle, found)) return no_bytes;
-  if (!(seconds >= 0)) return fail(BASS_ERROR_ILLPARAM, no_bytes);
+  if (!(seconds >= 0) || seconds > 1e9f) return fail(BASS_ERROR_ILLPARAM, no_bytes);
   // To the nearest frame: 0.7f seconds is a hair below 0.7 and must not lose one.
   const double frames = std::round(static_cast<double>(seconds) * found.channel->rate());
   return static_cast<QWORD>(frames) * found.channel->bytes_per_frame();

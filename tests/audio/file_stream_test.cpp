@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -141,6 +143,39 @@ TEST(FileStream, SeekLandsOnTheRequestedSample) {
     } else {
       EXPECT_EQ(best_lag(whole, part, offset, 8), 0);
     }
+  }
+}
+
+// Damaged files (cut short, or with a stretch of garbage) open and play to
+// an end like any other, without reading past what is there.
+TEST(FileStream, DamagedFilesPlayToTheirEnd) {
+  const auto &b = bass();
+  CaptureSession session;
+  const struct {
+    const char *file;
+    bool garbage;  // false: cut in half
+  } cases[] = {{"sweep44.mp3", false}, {"sweep44.mp3", true}, {"sweep44.ogg", false},
+               {"sweep44.ogg", true},  {"sweep22m.wav", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << (c.garbage ? " with garbage" : " cut"));
+    std::ifstream in(fixture(c.file), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (c.garbage) {
+      for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 3000; ++i)
+        bytes[i] = static_cast<char>(i * 7919 >> 3);
+    } else {
+      bytes.resize(bytes.size() / 2);
+    }
+    const auto path = session.folder() / (std::string("damaged_") + c.file);
+    std::ofstream(path, std::ios::binary) << bytes;
+    const HSTREAM stream = b.BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+    ASSERT_NE(stream, 0u) << b.BASS_ErrorGetCode();
+    std::atomic<int> ends{0};
+    b.BASS_ChannelSetSync(stream, BASS_SYNC_END, 0, &count_sync, &ends);
+    ASSERT_TRUE(b.BASS_StreamPlay(stream, FALSE, 0));
+    ASSERT_TRUE(wait_until([&] { return ends.load() == 1; }));
+    EXPECT_EQ(b.BASS_ChannelGetPosition(stream), b.BASS_StreamGetLength(stream));
+    b.BASS_StreamFree(stream);
   }
 }
 

@@ -68,11 +68,13 @@ TEST(Threads, CallsFromOtherThreadsWhileMixing) {
       }
     });
   }
-  // Pause, resume and seek the file stream while the others poll.
+  // Drive both streams while the others poll.
   for (int round = 0; round < 5; ++round) {
     b.BASS_ChannelPause(file);
     b.BASS_ChannelResume(file);
     b.BASS_ChannelSetPosition(file, b.BASS_ChannelSeconds2Bytes(file, 0.1f * round));
+    b.BASS_ChannelStop(user);
+    b.BASS_StreamPlay(user, round % 2, 0);
   }
   const HDSP extra = b.BASS_ChannelSetDSP(user, &halve, &dsp_calls);
   EXPECT_TRUE(wait_until([&] { return probe.ends.load() == 1; }));

@@ -32,8 +32,13 @@ TEST_P(Transport, FollowsTheStateTable) {
 
   ASSERT_TRUE(b.BASS_ChannelPause(stream));
   EXPECT_EQ(active(stream), static_cast<DWORD>(BASS_ACTIVE_PAUSED));
-  std::this_thread::sleep_for(100ms);  // what was queued before the pause plays out
-  const QWORD paused_at = position(stream);
+  // What was queued before the pause plays out; then the position holds.
+  QWORD paused_at = 0;
+  ASSERT_TRUE(wait_until([&] {
+    paused_at = position(stream);
+    std::this_thread::sleep_for(50ms);
+    return position(stream) == paused_at;
+  }));
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(position(stream), paused_at);
   EXPECT_FALSE(b.BASS_ChannelPause(stream));
