@@ -54,6 +54,7 @@ const FileCase file_cases[] = {
     {"sweep44.ogg", 44100, 2, 3 * 44100},
     {"sweep44.wav", 44100, 2, 3 * 44100},
     {"sweep44_vbr_noheader.mp3", 44100, 2, 0},
+    {"sweep44.mp2", 44100, 2, 0},
     {"sweep22m.mp3", 22050, 1, 3 * 22050},
     {"sweep22m.ogg", 22050, 1, 3 * 22050},
     {"sweep22m.wav", 22050, 1, 3 * 22050},
