@@ -4,8 +4,8 @@
 // waits for it instead of running ahead, so positions never drift from the
 // audio. Speed 0 plays as fast as the mixer produces.
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "output.h"
 #include "wav_writer.h"
@@ -34,8 +34,15 @@ class ClockedOutput final : public Output {
     const double ahead = static_cast<double>(written_ - queue_frames - anchor_frame_);
     const auto wake = anchor_time_ + std::chrono::duration_cast<Clock::duration>(
                                          std::chrono::duration<double>(ahead / frames_per_second_));
-    lock.unlock();
-    std::this_thread::sleep_until(wake);
+    stopped_.wait_until(lock, wake, [&] { return stopping_; });
+  }
+
+  void stop_waiting() override {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    stopped_.notify_all();
   }
 
   uint64_t heard() const override {
@@ -60,6 +67,8 @@ class ClockedOutput final : public Output {
   const double frames_per_second_;
   std::unique_ptr<WavWriter> capture_;  // mixer thread only
   mutable std::mutex mutex_;            // guards the clock below
+  std::condition_variable stopped_;
+  bool stopping_ = false;
   uint64_t written_ = 0;
   uint64_t anchor_frame_ = 0;
   Clock::time_point anchor_time_ = Clock::now();

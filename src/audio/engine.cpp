@@ -94,6 +94,7 @@ int Engine::free() {
     running_ = false;
   }
   wake_.notify_all();
+  output_->stop_waiting();
   mixer_.join();
   // Syncs still queued are not called: their channels are going away.
   syncs_.reset();

@@ -20,6 +20,9 @@ class Output {
   virtual uint64_t heard() const = 0;
   // Frames that may be queued but not yet heard.
   virtual uint32_t latency_frames() const = 0;
+  // Any thread. A waiting write() returns at once, and later ones do not
+  // wait: the mixer is being stopped.
+  virtual void stop_waiting() = 0;
 };
 
 // Which output the environment asks for (see the README, "Audio output").

@@ -52,7 +52,9 @@ class SdlOutput final : public Output {
     while (frames > 0) {
       std::unique_lock lock(wait_mutex_);
       // The callback notifies without the lock; the timeout covers a missed wake.
-      space_.wait_for(lock, std::chrono::milliseconds(5), [&] { return free_frames() > 0; });
+      space_.wait_for(lock, std::chrono::milliseconds(5),
+                      [&] { return stopping_ || free_frames() > 0; });
+      if (stopping_) return;
       lock.unlock();
       const uint64_t head = written_.load(std::memory_order_relaxed);
       const size_t n = std::min<size_t>(frames, free_frames());
@@ -65,6 +67,14 @@ class SdlOutput final : public Output {
       data += n * 2;
       frames -= n;
     }
+  }
+
+  void stop_waiting() override {
+    {
+      std::lock_guard lock(wait_mutex_);
+      stopping_ = true;
+    }
+    space_.notify_all();
   }
 
   uint64_t heard() const override {
@@ -101,8 +111,9 @@ class SdlOutput final : public Output {
   std::vector<int16_t> ring_;
   std::atomic<uint64_t> written_{0};   // advanced by the mixer thread
   std::atomic<uint64_t> consumed_{0};  // advanced by SDL's callback
-  std::mutex wait_mutex_;
+  std::mutex wait_mutex_;  // guards stopping_
   std::condition_variable space_;
+  bool stopping_ = false;
   bool subsystem_ = false;
   SDL_AudioDeviceID device_ = 0;
   uint32_t buffer_frames_ = device_buffer_frames;
