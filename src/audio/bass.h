@@ -281,8 +281,9 @@ BASSDEF QWORD BASS_ChannelGetPosition(HCHANNEL handle);
 BASSDEF BOOL BASS_ChannelSetPosition(HCHANNEL handle, QWORD pos);
 
 /* Conversions between bytes and seconds at the channel's own rate and format.
-   Seconds2Bytes rounds down to a whole frame. On failure: a negative number of
-   seconds, (QWORD)-1 bytes. Thread-safe; callable from callbacks. */
+   Seconds2Bytes gives a whole number of frames, to the nearest (0..1e9 s).
+   On failure: a negative number of seconds, (QWORD)-1 bytes.
+   Thread-safe; callable from callbacks. */
 BASSDEF float BASS_ChannelBytes2Seconds(HCHANNEL handle, QWORD pos);
 BASSDEF QWORD BASS_ChannelSeconds2Bytes(HCHANNEL handle, float seconds);
 
