@@ -4,6 +4,7 @@
 // ThreadSanitizer by `scripts/test --tsan`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -101,6 +102,50 @@ TEST(Threads, CallbacksMayFreeTheirOwnChannel) {
   b.BASS_StreamPlay(stream, FALSE, 0);
   ASSERT_TRUE(wait_until([&] { return freed.load() == 1; }));
   EXPECT_EQ(b.BASS_ChannelGetPosition(stream), static_cast<QWORD>(-1));
+}
+
+// After BASS_ChannelRemoveDSP and BASS_StreamFree return, the callbacks
+// they end are not running and are not called again, so their state may be
+// reused or freed at once.
+struct SlowCallback {
+  std::atomic<bool> inside{false};
+  std::atomic<int> calls{0};
+
+  void run() {
+    inside = true;
+    ++calls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    inside = false;
+  }
+};
+
+void slow_dsp(HDSP, DWORD, void *, DWORD, void *user) { static_cast<SlowCallback *>(user)->run(); }
+
+DWORD slow_stream(HSTREAM, void *buffer, DWORD length, void *user) {
+  static_cast<SlowCallback *>(user)->run();
+  std::fill_n(static_cast<uint8_t *>(buffer), length, 0);
+  return length;
+}
+
+TEST(Threads, RemovingADspOrFreeingAStreamWaitsForItsCallback) {
+  const auto &b = bass();
+  CaptureSession session("1");
+  SlowCallback dsp, stream_proc;
+  const HSTREAM stream = b.BASS_StreamCreate(44100, 0, &slow_stream, &stream_proc);
+  const HDSP handle = b.BASS_ChannelSetDSP(stream, &slow_dsp, &dsp);
+  b.BASS_StreamPlay(stream, FALSE, 0);
+  ASSERT_TRUE(wait_until([&] { return dsp.calls.load() >= 3; }));
+  ASSERT_TRUE(b.BASS_ChannelRemoveDSP(stream, handle));
+  EXPECT_FALSE(dsp.inside.load());
+  const int dsp_calls = dsp.calls.load();
+
+  ASSERT_TRUE(wait_until([&] { return stream_proc.inside.load(); }));
+  ASSERT_TRUE(b.BASS_StreamFree(stream));
+  EXPECT_FALSE(stream_proc.inside.load());
+  const int stream_calls = stream_proc.calls.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(dsp.calls.load(), dsp_calls);
+  EXPECT_EQ(stream_proc.calls.load(), stream_calls);
 }
 
 }  // namespace
