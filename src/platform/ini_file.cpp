@@ -1,14 +1,11 @@
 #include "platform/ini_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 
 #include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "platform/int_conversion.h"
+#include "platform/read_file.h"
 #include "platform/safe_save.h"
 
 namespace olvex::platform {
@@ -72,33 +69,6 @@ bool IsStorableKey(std::string_view key)
 {
     return !key.empty() && key.find('=') == std::string_view::npos && !HasLineBreak(key) &&
            !HasSurroundingBlanks(key) && !key.starts_with('[') && !key.starts_with(';');
-}
-
-enum class ReadResult { kRead, kMissing, kFailed };
-
-ReadResult ReadWholeFile(const std::string &path, std::string &text, int &error)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
-    }
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            ::close(fd);
-            return ReadResult::kFailed;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return ReadResult::kRead;
 }
 
 } // namespace
@@ -222,22 +192,22 @@ std::string IniFile::ResolvedPath() const
     return ResolveFileNameCase(path_);
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const
+std::optional<std::string> IniFile::Read(std::string_view section, std::string_view key) const
 {
     std::string text;
-    int error = 0;
-    if (ReadWholeFile(ResolvedPath(), text, error) != ReadResult::kRead)
-        return std::string(fallback);
-    return IniDocument(text).Value(section, key).value_or(std::string(fallback));
+    if (detail::ReadWholeFile(ResolvedPath(), text))
+        return std::nullopt;
+    return IniDocument(text).Value(section, key);
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const
+{
+    return Read(section, key).value_or(std::string(fallback));
 }
 
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const
 {
-    std::string text;
-    int error = 0;
-    if (ReadWholeFile(ResolvedPath(), text, error) != ReadResult::kRead)
-        return fallback;
-    const auto value = IniDocument(text).Value(section, key);
+    const auto value = Read(section, key);
     return value ? StrToIntDef(*value, fallback) : fallback;
 }
 
@@ -248,16 +218,15 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         throw IniFileError("Unable to write to " + path_ + ". " + reason);
     };
     std::string text;
-    int error = 0;
     // A file that exists but cannot be read must not be replaced by one that
     // holds only the new key.
-    if (ReadWholeFile(path, text, error) == ReadResult::kFailed)
-        fail(std::generic_category().message(error));
+    if (const std::error_code error = detail::ReadWholeFile(path, text); error && error != std::errc::no_such_file_or_directory)
+        fail(error.message());
     IniDocument document(text);
     if (!document.SetValue(section, key, value))
         fail("The section, key or value cannot be stored in an INI file.");
-    if (const std::error_code saveError = TrySaveFileSafely(path, document.Text()))
-        fail(saveError.message());
+    if (const std::error_code error = TrySaveFileSafely(path, document.Text()))
+        fail(error.message());
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)

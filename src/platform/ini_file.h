@@ -83,6 +83,7 @@ public:
 
 private:
     std::string ResolvedPath() const;
+    std::optional<std::string> Read(std::string_view section, std::string_view key) const;
 
     std::string path_;
 };

@@ -1,12 +1,7 @@
 #include "platform/list_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "platform/errors.h"
+#include "platform/read_file.h"
 #include "platform/safe_save.h"
 
 namespace olvex::platform {
@@ -40,26 +35,9 @@ std::string JoinListText(const std::vector<std::string> &entries)
 
 std::vector<std::string> LoadListFile(const std::string &path)
 {
-    const std::string resolved = ResolveFileNameCase(path);
-    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw FileOpenError("Cannot open file \"" + path + "\". " + std::strerror(errno));
     std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            throw FileOpenError("Cannot open file \"" + path + "\". " + std::strerror(error));
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
+    if (const std::error_code error = detail::ReadWholeFile(ResolveFileNameCase(path), text))
+        throw FileOpenError("Cannot open file \"" + path + "\". " + error.message());
     return SplitListText(text);
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/errors.h"
 #include "platform/ini_file.h"
+#include "platform/read_file.h"
+#include "platform/safe_save.h"
 
 namespace olvex::platform {
 
@@ -61,30 +63,63 @@ std::string Registry::SectionName(std::string_view key) const
     return std::string(RootName(root_)) + "\\" + std::string(TrimBackslashes(key));
 }
 
+IniDocument Registry::LoadStore(const std::function<void(const std::string &)> &fail)
+{
+    std::string text;
+    if (const std::error_code error = detail::ReadWholeFile(StorePath(), text);
+        error && error != std::errc::no_such_file_or_directory)
+        fail(error.message());
+    return IniDocument(text);
+}
+
+void Registry::SaveStore(const IniDocument &store, const std::function<void(const std::string &)> &fail)
+{
+    const std::string path = StorePath();
+    if (const std::error_code error = MakeFolders(path.substr(0, path.rfind('/'))))
+        fail(error.message());
+    if (const std::error_code error = TrySaveFileSafely(path, store.Text()))
+        fail(error.message());
+}
+
 bool Registry::CreateKey(std::string_view key)
 {
-    const std::string section = SectionName(key);
-    const std::string store = StorePath();
-    const auto fail = [&](const std::string &reason) {
+    const auto fail = [key](const std::string &reason) {
         throw RegistryError("Failed to create key " + std::string(TrimBackslashes(key)) + ". " + reason);
     };
-    if (IniDocument(IniFile(store).ReadString("", "", "")).HasSection(section))
+    IniDocument store = LoadStore(fail);
+    const std::string section = SectionName(key);
+    if (store.HasSection(section))
         return true;
-    (void)fail;
-    return false;
+    if (!store.AddSection(section))
+        fail("The key name cannot be stored.");
+    SaveStore(store, fail);
+    return true;
 }
 
 bool Registry::OpenKey(std::string_view key, bool canCreate)
 {
-    (void)key;
-    (void)canCreate;
-    return false;
+    if (canCreate)
+        CreateKey(key);
+    const std::string section = SectionName(key);
+    std::string text;
+    detail::ReadWholeFile(StorePath(), text);
+    if (!IniDocument(text).HasSection(section))
+        return false;
+    currentKey_ = section;
+    return true;
 }
 
 void Registry::WriteString(std::string_view name, std::string_view value)
 {
-    (void)name;
-    (void)value;
+    const auto fail = [name](const std::string &reason) {
+        throw RegistryError("Failed to set data for '" + std::string(name) + "'. " + reason);
+    };
+    if (currentKey_.empty())
+        fail("No key is open.");
+    IniDocument store = LoadStore(fail);
+    if (!store.SetValue(currentKey_, name, value))
+        fail("The value cannot be stored.");
+    SaveStore(store, fail);
 }
 
 void Registry::CloseKey()

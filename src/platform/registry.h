@@ -6,8 +6,11 @@
 // is a safe save of the store file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/ini_file.h"
 
 namespace olvex::platform {
 
@@ -42,6 +45,8 @@ public:
 
 private:
     std::string SectionName(std::string_view key) const;
+    static IniDocument LoadStore(const std::function<void(const std::string &)> &fail);
+    static void SaveStore(const IniDocument &store, const std::function<void(const std::string &)> &fail);
 
     RootKey root_;
     std::string currentKey_; // empty: no key open

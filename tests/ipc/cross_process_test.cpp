@@ -38,6 +38,8 @@ HWND StartReady(PeerProcess &peer)
 std::string WalkAs(const std::string &title)
 {
     PeerProcess walker({"walk", title});
+    StartReady(walker);
+    walker.WriteLine("go");
     return walker.ReadLine().value_or("no answer");
 }
 
@@ -77,19 +79,29 @@ INSTANTIATE_TEST_SUITE_P(
                     WalkCase{"TitleLongerThanRead", {"app", "Olvex Payer" + std::string(200, '!')}, false, "none"}),
     [](const testing::TestParamInfo<WalkCase> &info) { return std::string(info.param.name); });
 
-TEST(SingleInstanceWalk, ReportsNewestFirstAndStopsAtTheWalkersOwnApplicationWindow)
+TEST(SingleInstanceWalk, ReportsNewestFirst)
 {
     PeerProcess first({"app", "First"});
     StartReady(first);
     PeerProcess second({"app", "Second"});
     StartReady(second);
+    // This process has entered no application window: its walk has no limit.
     std::vector<std::string> titles;
     for (const TopLevelWindow &window : EnumTopLevelWindows())
         titles.push_back(window.title);
-    // This process has entered no application window: no walk limit.
     ASSERT_GE(titles.size(), 2u);
     EXPECT_EQ(titles[0], "Second");
     EXPECT_EQ(titles[1], "First");
+}
+
+TEST(SingleInstanceWalk, IgnoresWindowsEnteredAfterTheWalkersOwnApplicationWindow)
+{
+    PeerProcess walker({"walk", "Olvex Payer"});
+    StartReady(walker);
+    PeerProcess later({"app", "Olvex Payer"});
+    StartReady(later);
+    walker.WriteLine("go");
+    EXPECT_EQ(walker.ReadLine(), "none");
 }
 
 TEST(SingleInstanceWalk, OfTwoSimultaneousStartsExactlyOneKeepsRunning)

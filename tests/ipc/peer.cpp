@@ -10,7 +10,9 @@
 //                           it ("message MSG WPARAM LPARAM"); "ready HWND";
 //                           with "owned", owned by the application window;
 //                           a "destroy" line destroys it ("destroyed")
-//   walk TITLE              the single-instance test as TITLE: "found"/"none"
+//   walk TITLE              enters its application window titled TITLE,
+//                           "ready", waits for a line, then runs the
+//                           single-instance test: "found"/"none"
 //   single-instance         "ready", waits for a line, then enters its
 //                           application window "Olvex Payer" and runs the
 //                           single-instance test: ends at once when another
@@ -152,6 +154,11 @@ int Window(QCoreApplication &qt, const std::string &className, const std::string
 int Walk(const std::string &title)
 {
     Application().SetTitle(title);
+    Application().Handle();
+    Say("ready");
+    char go;
+    if (::read(STDIN_FILENO, &go, 1) != 1)
+        return 2;
     Say(AnotherInstanceRuns() ? "found" : "none");
     return 0;
 }
