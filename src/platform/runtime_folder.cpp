@@ -47,8 +47,10 @@ std::string FindRuntimeFolder()
 
 std::string RuntimeFolder()
 {
-    static const std::string folder = FindRuntimeFolder();
-    return folder;
+    // Never destroyed: handles closed by static destructors at exit still
+    // need the folder.
+    static const std::string *const folder = new std::string(FindRuntimeFolder());
+    return *folder;
 }
 
 namespace detail {

@@ -285,10 +285,12 @@ bool RegisterTopLevelWindow(HWND window, const std::string &className, const std
 
 bool SetTopLevelWindowText(HWND window, const std::string &title)
 {
-    const std::string directory = DirectoryPath();
     std::lock_guard processLock(enteredMutex);
     const auto found = entered.find(window);
-    if (found == entered.end() || directory.empty())
+    if (found == entered.end())
+        return false;
+    const std::string directory = DirectoryPath();
+    if (directory.empty())
         return false;
     Entered &entry = found->second;
     const detail::FolderLock directoryLock(LockPath());
@@ -303,12 +305,11 @@ bool SetTopLevelWindowText(HWND window, const std::string &title)
 
 void UnregisterTopLevelWindow(HWND window)
 {
-    const std::string directory = DirectoryPath();
     std::lock_guard processLock(enteredMutex);
     const auto found = entered.find(window);
     if (found == entered.end())
         return;
-    if (!directory.empty())
+    if (const std::string directory = DirectoryPath(); !directory.empty())
         ::unlink((directory + "/" + found->second.name).c_str());
     entered.erase(found);
 }
