@@ -144,7 +144,7 @@ UniqueFd Publish(const std::string &directory, const std::string &name, const st
     return file;
 }
 
-// True when nobody holds the lock of the file at `path` any more: its
+// True when nobody holds the lock of the open entry file any more: its
 // process has ended. The shared lock taken to find out goes with `probe`.
 bool Unlocked(const UniqueFd &probe)
 {
