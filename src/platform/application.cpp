@@ -9,6 +9,7 @@
 
 #include "platform/message_box.h"
 #include "platform/thread_queue.h"
+#include "platform/window_directory.h"
 
 namespace olvex::platform {
 
@@ -39,12 +40,26 @@ private:
     QWidget *form_;
 };
 
+// The class other programs know a form by: its Qt class name without
+// namespaces ("TForm1").
+std::string FormClassName(const QWidget &form)
+{
+    const std::string name = form.metaObject()->className();
+    return name.substr(name.rfind(':') + 1);
+}
+
 } // namespace
 
 void TApplication::SetTitle(std::string title)
 {
-    std::lock_guard lock(mutex_);
-    title_ = std::move(title);
+    HWND handle;
+    {
+        std::lock_guard lock(mutex_);
+        title_ = title;
+        handle = handle_;
+    }
+    if (handle != 0)
+        SetTopLevelWindowText(handle, title);
 }
 
 std::string TApplication::Title() const
@@ -61,6 +76,8 @@ HWND TApplication::Handle()
             return handle_;
     }
     const HWND created = CreateMessageWindow({});
+    // Other programs see the application window under the title.
+    RegisterApplicationWindow(created, Title());
     std::lock_guard lock(mutex_);
     handle_ = created;
     return handle_;
@@ -69,6 +86,8 @@ HWND TApplication::Handle()
 HWND TApplication::AddForm(QWidget *form, WindowProc handler)
 {
     const HWND handle = CreateMessageWindow(std::move(handler), form);
+    if (form != nullptr) // a form is a top-level window owned by the application window
+        RegisterTopLevelWindow(handle, FormClassName(*form), form->windowTitle().toStdString(), Handle());
     forms_.push_back({form, handle});
     if (forms_.size() == 1) {
         std::lock_guard lock(mutex_);

@@ -20,7 +20,9 @@
 
 #include "platform/handler_guard.h"
 #include "platform/platform_c.h"
+#include "platform/process_mailbox.h"
 #include "platform/thread_queue.h"
+#include "platform/window_directory.h"
 
 namespace olvex::platform {
 
@@ -369,6 +371,7 @@ bool DestroyWindow(HWND handle)
     if (!window || window->destroying)
         return false;
     window->destroying = true;
+    UnregisterTopLevelWindow(handle);
     CallHandler(*window, WM_DESTROY, 0, 0);
     for (const auto &[id, qtId] : window->timers)
         window->queue->Timers().Stop(qtId);
@@ -392,8 +395,8 @@ QWidget *WindowWidget(HWND handle)
 bool PostMessage(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     const auto window = FindWindowEntry(handle);
-    if (!window)
-        return false;
+    if (!window) // it may name a window of another process
+        return detail::PostToOtherProcess(handle, msg, wParam, lParam);
     window->queue->Push({handle, msg, wParam, lParam, {}, false, 0});
     return true;
 }

@@ -1,0 +1,28 @@
+// Posting to windows of other processes of the user.
+//
+// Each process that enters a window in the window directory opens a mailbox:
+// a Unix seqpacket socket "post-<pid>" in the runtime folder. A post to a
+// handle of another process connects to the mailbox of the pid in the
+// handle's high 32 bits and sends (window, message, wParam, lParam); the
+// receiving process's mailbox thread hands it to PostMessage there, which
+// queues it for the window's thread like any local post, and answers whether
+// the window exists. So a post to a window that is gone, or to a process that
+// has ended, returns false, and the posts of one sending thread arrive in
+// order. The mailbox thread never runs a window handler, so a post never waits
+// for one.
+#pragma once
+
+#include "platform/message_window.h"
+
+namespace olvex::platform::detail {
+
+// Opens this process's mailbox and starts its thread, once. False when it
+// cannot be opened (no runtime folder, socket error). Thread: any.
+bool OpenMailbox();
+
+// PostMessage for a handle of another process: false for a handle of this
+// process, of no process, or of a window that no longer exists there.
+// Thread: any; waits at most about a second for an unresponsive receiver.
+bool PostToOtherProcess(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+} // namespace olvex::platform::detail
