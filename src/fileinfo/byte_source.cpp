@@ -103,13 +103,6 @@ bool TByteCursor::Read(void *into, size_t count)
     return true;
 }
 
-size_t TByteCursor::ReadUpTo(void *into, size_t count)
-{
-    const size_t n = source_.ReadAt(position_, into, count);
-    position_ += static_cast<int64_t>(count);
-    return n;
-}
-
 bool TByteCursor::Skip(int64_t count)
 {
     if (count < 0 || count > Remaining())

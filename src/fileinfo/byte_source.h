@@ -83,9 +83,6 @@ public:
     // Reads exactly count bytes and moves past them; false (position
     // unchanged) when the data ends first.
     bool Read(void *into, size_t count);
-    // Reads what is there of count bytes, moves past all count of them and
-    // returns how many were read.
-    size_t ReadUpTo(void *into, size_t count);
     // Moves count bytes on; false when that passes the end of the data.
     bool Skip(int64_t count);
 
