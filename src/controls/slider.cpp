@@ -9,6 +9,7 @@
 #include <QStyleOptionFocusRect>
 #include <QtEndian>
 
+#include "controls/rounding.h"
 #include "controls/slider_geometry.h"
 #include "controls/slider_resources.h"
 #include "controls/slider_thumb.h"

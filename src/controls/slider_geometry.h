@@ -1,15 +1,11 @@
-// The slider's arithmetic, apart from its painting: rounding, the pieces the
-// ruler is built from, and the scale of the tick marks.
+// The slider's arithmetic, apart from its painting: the pieces the ruler is
+// built from and the scale of the tick marks.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 namespace olvex::controls {
-
-// numerator / denominator rounded to the nearest integer, halves to the even
-// neighbour. `denominator` must not be 0.
-std::int64_t RoundedQuotient(std::int64_t numerator, std::int64_t denominator);
 
 // One copy from the ruler picture into the ruler: `Length` pixels along the
 // slider from `Source` in the picture to `Dest` in the ruler.

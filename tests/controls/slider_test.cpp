@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "controls/rounding.h"
 #include "controls/slider.h"
 #include "controls/slider_geometry.h"
 #include "controls/slider_resources.h"
