@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/application.h"
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    olvex::platform::Application().Shutdown(); // frees the forms the tests added
+    return result;
 }

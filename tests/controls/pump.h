@@ -5,6 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include "controls/light_timer.h"
 #include "platform/message_window.h"
 
 namespace olvex::controls::testing {
@@ -21,11 +24,15 @@ bool PumpUntil(Condition condition, int rounds = 2000)
     return condition();
 }
 
-// Pumps for `rounds` rounds whatever happens: lets timers that should not
-// fire have their chance.
-inline void PumpFor(int rounds)
+// Waits until a timer of `interval` ms started now has ticked: timers due
+// earlier have had their turn by then, so a tick that did not come was not
+// going to.
+inline void WaitOut(std::uint32_t interval)
 {
-    PumpUntil([] { return false; }, rounds);
+    bool ticked = false;
+    TLightTimer probe(interval, [&](TLightTimer *) { ticked = true; });
+    probe.SetEnabled(true);
+    ASSERT_TRUE(PumpUntil([&] { return ticked; }));
 }
 
 } // namespace olvex::controls::testing
