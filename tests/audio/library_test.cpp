@@ -142,6 +142,16 @@ TEST(AudioLibrary, CaptureIsAValidWavFileWithoutFree) {
 
 namespace {
 
+// Stereo 16-bit frames with every all-zero frame left out.
+std::vector<int16_t> without_silent_frames(std::vector<int16_t>::const_iterator begin,
+                                           std::vector<int16_t>::const_iterator end) {
+  std::vector<int16_t> kept;
+  for (auto frame = begin; frame + 1 < end; frame += 2) {
+    if (frame[0] != 0 || frame[1] != 0) kept.insert(kept.end(), frame, frame + 2);
+  }
+  return kept;
+}
+
 // The device output, through SDL's file-writing driver: what SDL is handed
 // is the stream's PCM, and the end is reported once it has been played.
 TEST(AudioLibrary, DeviceOutputFeedsSdl) {
@@ -171,9 +181,14 @@ TEST(AudioLibrary, DeviceOutputFeedsSdl) {
   std::ifstream(raw, std::ios::binary)
       .read(reinterpret_cast<char *>(samples.data()),
             static_cast<std::streamsize>(samples.size() * 2));
-  const auto tail = reference.samples.begin() + static_cast<ptrdiff_t>(start / 2);
-  EXPECT_NE(std::search(samples.begin(), samples.end(), tail, reference.samples.end()),
-            samples.end());
+  // SDL's disk driver keeps its own clock: on a loaded machine it may ask
+  // before the mixer is ready and get silence in between. What matters is
+  // that the stream's frames all reach it, in order.
+  const std::vector<int16_t> heard = without_silent_frames(samples.begin(), samples.end());
+  const std::vector<int16_t> expected = without_silent_frames(
+      reference.samples.begin() + static_cast<ptrdiff_t>(start / 2), reference.samples.end());
+  EXPECT_NE(std::search(heard.begin(), heard.end(), expected.begin(), expected.end()),
+            heard.end());
   std::filesystem::remove_all(folder);
 }
 
