@@ -293,8 +293,8 @@ BASSDEF DWORD BASS_ChannelIsActive(HCHANNEL handle);
 BASSDEF QWORD BASS_ChannelGetPosition(HCHANNEL handle);
 
 /* Seeks a file stream or module music to `pos` bytes (rounded down to a
-   whole frame); the
-   next sample heard is that one. Beyond the length: BASS_ERROR_POSITION.
+   whole frame); the next sample heard is that one. Beyond the length:
+   BASS_ERROR_POSITION.
    Thread-safe; callable from callbacks. */
 BASSDEF BOOL BASS_ChannelSetPosition(HCHANNEL handle, QWORD pos);
 
