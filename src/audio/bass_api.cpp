@@ -263,17 +263,38 @@ BOOL BASS_ChannelRemoveDSP(HCHANNEL handle, HDSP dsp) {
   return done(found.channel->remove_dsp(dsp) ? BASS_OK : BASS_ERROR_HANDLE);
 }
 
-HFX BASS_ChannelSetFX(HCHANNEL handle, DWORD /*type*/) {
+HFX BASS_ChannelSetFX(HCHANNEL handle, DWORD type) {
   Found found;
   if (!lookup(handle, found)) return 0;
-  return fail<HFX>(BASS_ERROR_NOFX, 0);
+  try {
+    auto effect = make_effect(type, found.channel->rate());
+    if (!effect) return fail<HFX>(BASS_ERROR_ILLTYPE, 0);
+    const HFX fx = engine().new_handle();
+    if (const int error = found.channel->add_effect(fx, std::move(effect))) return fail<HFX>(error, 0);
+    return fx;
+  } catch (const std::bad_alloc &) {
+    return fail<HFX>(BASS_ERROR_MEM, 0);
+  }
 }
 
-// No effect can be set, so no handle is an effect handle.
-BOOL BASS_ChannelRemoveFX(HCHANNEL /*handle*/, HFX /*fx*/) { return done(BASS_ERROR_HANDLE); }
-BOOL BASS_FXGetParameters(HFX /*handle*/, void * /*params*/) { return done(BASS_ERROR_HANDLE); }
-BOOL BASS_FXSetParameters(HFX /*handle*/, const void * /*params*/) {
-  return done(BASS_ERROR_HANDLE);
+BOOL BASS_ChannelRemoveFX(HCHANNEL handle, HFX fx) {
+  Found found;
+  if (!lookup(handle, found)) return FALSE;
+  return done(found.channel->remove_effect(fx));
+}
+
+BOOL BASS_FXGetParameters(HFX handle, void *params) {
+  if (!params) return done(BASS_ERROR_ILLPARAM);
+  Found found;
+  if (const int error = engine().find_effect(handle, found)) return done(error);
+  return done(found.channel->effect_parameters(handle, params));
+}
+
+BOOL BASS_FXSetParameters(HFX handle, const void *params) {
+  if (!params) return done(BASS_ERROR_ILLPARAM);
+  Found found;
+  if (const int error = engine().find_effect(handle, found)) return done(error);
+  return done(found.channel->set_effect_parameters(handle, params));
 }
 
 DWORD BASS_ChannelGetData(HCHANNEL handle, void *buffer, DWORD length) {
