@@ -38,6 +38,14 @@ bool lookup(DWORD handle, Found &found) {
   return error == BASS_OK;
 }
 
+// Like lookup, for module music only: other channels are BASS_ERROR_HANDLE.
+bool lookup_music(DWORD handle, Found &found) {
+  if (!lookup(handle, found)) return false;
+  if (found.channel->music()) return true;
+  last_error = BASS_ERROR_HANDLE;
+  return false;
+}
+
 DWORD add_channel(std::shared_ptr<Channel> channel) {
   const DWORD handle = channel->handle();
   const int error = engine().add(std::move(channel));
@@ -145,17 +153,40 @@ QWORD BASS_StreamGetLength(HSTREAM handle) {
   return static_cast<QWORD>(found.channel->length()) * found.channel->bytes_per_frame();
 }
 
-HMUSIC BASS_MusicLoad(BOOL /*mem*/, const void * /*file*/, QWORD /*offset*/, DWORD /*length*/,
-                      DWORD /*flags*/) {
+HMUSIC BASS_MusicLoad(BOOL mem, const void *file, QWORD offset, DWORD length, DWORD flags) {
   if (const int error = engine().check_initialised()) return fail<HMUSIC>(error, 0);
-  return fail<HMUSIC>(BASS_ERROR_FILEFORM, 0);
+  if (mem || !file || offset != 0 || length != 0) return fail<HMUSIC>(BASS_ERROR_ILLPARAM, 0);
+  try {
+    OpenedMusic opened = open_music_decoder(static_cast<const char *>(file), engine().mix_rate());
+    if (!opened.decoder) return fail<HMUSIC>(opened.error, 0);
+    const MusicInfo music{opened.orders, (flags & BASS_MUSIC_CALCLEN) != 0};
+    return add_channel(std::make_shared<Channel>(engine().new_handle(), engine().mix_rate(),
+                                                 std::move(opened.decoder), music));
+  } catch (const std::bad_alloc &) {
+    return fail<HMUSIC>(BASS_ERROR_MEM, 0);
+  }
 }
 
-// No music can be loaded, so no handle is a music handle.
-BOOL BASS_MusicFree(HMUSIC /*handle*/) { return done(BASS_ERROR_HANDLE); }
-BOOL BASS_MusicPlay(HMUSIC /*handle*/) { return done(BASS_ERROR_HANDLE); }
-DWORD BASS_MusicGetLength(HMUSIC /*handle*/, BOOL /*playlen*/) {
-  return fail(BASS_ERROR_HANDLE, no_dword);
+BOOL BASS_MusicFree(HMUSIC handle) {
+  Found found;
+  if (!lookup_music(handle, found)) return FALSE;
+  return BASS_StreamFree(handle);
+}
+
+BOOL BASS_MusicPlay(HMUSIC handle) {
+  Found found;
+  if (!lookup_music(handle, found)) return FALSE;
+  return BASS_StreamPlay(handle, FALSE, 0);
+}
+
+DWORD BASS_MusicGetLength(HMUSIC handle, BOOL playlen) {
+  Found found;
+  if (!lookup_music(handle, found)) return no_dword;
+  const MusicInfo &music = *found.channel->music();
+  if (!playlen) return music.orders;
+  if (!music.length_known) return fail(BASS_ERROR_NOTAVAIL, no_dword);
+  const QWORD bytes = static_cast<QWORD>(found.channel->length()) * found.channel->bytes_per_frame();
+  return static_cast<DWORD>(std::min<QWORD>(bytes, no_dword - 1));
 }
 
 DWORD BASS_ChannelGetFlags(HCHANNEL handle) {
