@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "addon_entry.h"
 #include "bass.h"
 #include "engine.h"
 
@@ -108,11 +109,16 @@ BOOL BASS_GetGlobalVolumes(DWORD *music, DWORD *sample, DWORD *stream) {
 }
 
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length,
-                              DWORD /*flags*/) {
+                              DWORD flags) {
+  return OLVEX_StreamCreateFileWith(mem, file, offset, length, flags, &open_file_decoder);
+}
+
+HSTREAM OLVEX_StreamCreateFileWith(BOOL mem, const void *file, QWORD offset, QWORD length,
+                                   DWORD /*flags*/, OlvexOpenDecoder *open) {
   if (const int error = engine().check_initialised()) return fail<HSTREAM>(error, 0);
   if (mem || !file || offset != 0 || length != 0) return fail<HSTREAM>(BASS_ERROR_ILLPARAM, 0);
   try {
-    OpenResult opened = open_file_decoder(static_cast<const char *>(file));
+    OpenResult opened = open(static_cast<const char *>(file));
     if (!opened.decoder) return fail<HSTREAM>(opened.error, 0);
     const PcmFormat format = opened.decoder->format();
     if (format.rate < 100 || format.rate > 192000) return fail<HSTREAM>(BASS_ERROR_FORMAT, 0);
