@@ -23,8 +23,10 @@ constexpr std::array<float, line_count> line_ms = {31.7f, 37.3f, 41.9f, 47.3f,
                                                    53.1f, 59.9f, 67.7f, 73.1f};
 constexpr size_t diffuser_count = 4;
 constexpr std::array<std::array<float, diffuser_count>, 2> diffuser_ms = {
-    {{4.77f, 3.59f, 12.73f, 9.31f}, {5.09f, 3.91f, 11.87f, 8.69f}}};
-constexpr float diffusion = 0.62f;
+    {{4.77f, 3.59f, 2.73f, 1.93f}, {5.09f, 3.91f, 2.87f, 1.81f}}};
+// Short diffusers: they thicken the onset, while their own ring (under
+// 80 ms) stays well inside the shortest reverb times worth setting.
+constexpr float diffusion = 0.6f;
 constexpr float shelf_hz = 4000.0f;  // where "high frequencies" begin
 constexpr size_t sub_block = 32;
 
