@@ -1,6 +1,7 @@
 // The reverb: a feedback delay network. The input passes a chain of allpass
 // diffusers per side (a dense onset without a colour of its own), then feeds
-// eight delay lines of mutually prime lengths whose outputs are mixed back
+// eight delay lines of unrelated lengths (their echoes do not pile up on a
+// common period, which would ring) whose outputs are mixed back
 // through an orthogonal (Hadamard) matrix, so no energy is gained or lost in
 // the mixing. Each line's loss sets the decay: a first-order shelf per line
 // gives low frequencies the reverb time and high frequencies the reverb time
