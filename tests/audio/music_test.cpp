@@ -74,16 +74,18 @@ TEST(Music, PlaysToItsEndAndReportsItsLength) {
   ASSERT_TRUE(wait_until([&] { return ends.load() == 1; }));
   EXPECT_EQ(b.BASS_ChannelIsActive(music), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
   EXPECT_EQ(b.BASS_ChannelGetPosition(music), QWORD{frames} * 4);
-  ASSERT_TRUE(b.BASS_MusicPlay(music));  // from its start again
-  EXPECT_LT(b.BASS_ChannelGetPosition(music), QWORD{frames} * 2);
+  // Played again, it starts from its start: all of it is heard once more.
+  ASSERT_TRUE(b.BASS_MusicPlay(music));
+  ASSERT_TRUE(wait_until([&] { return ends.load() == 2; }));
   ASSERT_TRUE(b.BASS_MusicFree(music));
   EXPECT_FALSE(b.BASS_MusicFree(music));
   EXPECT_EQ(b.BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
 
   const Pcm heard = session.finish();
-  ASSERT_GE(heard.frames(), frames);
-  // The sample's tone sounds through the whole length: about 259 Hz.
-  for (double start : {0.2, 1.9, 3.5}) {
+  ASSERT_GE(heard.frames(), 2 * frames);
+  // The sample's tone sounds through the whole length, both times: about
+  // 259 Hz.
+  for (double start : {0.2, 1.9, 3.5, 3.84 + 0.2, 3.84 + 3.5}) {
     SCOPED_TRACE(start);
     int crossings = 0;
     const auto first = static_cast<size_t>(start * 44100);
