@@ -32,7 +32,7 @@ TEST(Transport, FilesPlayThroughTheStateTable)
 
         player.Play();
         EXPECT_EQ(player.PlayerMode(), pmPlaying);
-        player.Pause();
+        player.SetPaused(true);
         EXPECT_EQ(player.PlayerMode(), pmPaused);
         player.Stop(); // a paused channel is not stopped
         EXPECT_EQ(player.PlayerMode(), pmPaused);
@@ -45,6 +45,9 @@ TEST(Transport, FilesPlayThroughTheStateTable)
         EXPECT_EQ(player.GetPosition(), 1500u); // paused
 
         player.Play(); // resumes
+        EXPECT_EQ(player.PlayerMode(), pmPlaying);
+        player.Pause();
+        player.SetPaused(false);
         EXPECT_EQ(player.PlayerMode(), pmPlaying);
         ASSERT_TRUE(PumpUntil([&] { return player.GetPosition() > 1500; }));
         player.Stop();
