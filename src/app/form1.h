@@ -37,6 +37,8 @@ class QRadioButton;
 namespace olvex::app {
 
 class TForm1 : public QWidget {
+    Q_OBJECT
+
 public:
     // Creates the components, the player `B` among them. `parameters` are
     // the command line's parameters after the program's own path.
@@ -161,6 +163,8 @@ private:
     // Appends an entry to both lists; false, adding nothing, for a path the
     // list files cannot keep.
     bool AppendEntry(const std::string &path);
+    // Opens `menu` with its top-left corner at the mouse pointer and returns
+    // once it is closed.
     void PopupAtCursor(controls::TPopupMenu &menu);
 
     // Opens the entry selected in `L`. An entry of the display list without

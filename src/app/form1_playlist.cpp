@@ -40,8 +40,10 @@ bool TForm1::AppendEntry(const std::string &path)
 
 void TForm1::PopupAtCursor(controls::TPopupMenu &menu)
 {
-    const QPoint at = QCursor::pos();
-    menu.Popup(at.x(), at.y());
+    // Modal, as the menu stays open until the user is done with it: the
+    // start-up play request opens it before the window is shown, and an
+    // open menu would close when the window appears.
+    menu.exec(QCursor::pos());
 }
 
 void TForm1::Addfiles1Click()

@@ -15,6 +15,8 @@ namespace olvex::app {
 class TForm1;
 
 class TForm2 : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TForm2(TForm1 &form1);
 
