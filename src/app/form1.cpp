@@ -179,6 +179,7 @@ void TForm1::CreateHiddenControls()
     r = new QRadioButton(QStringLiteral("r"), this);
     r->setGeometry(HiddenLeft, 152, 113, 17);
     r->setFocusPolicy(Qt::NoFocus);
+    r->setAutoExclusive(false); // a flag: unchecked from code as well
     n = HiddenButton(this, ">", 176);
     p = HiddenButton(this, "<", 208);
     s = HiddenButton(this, "s", 240);
@@ -204,7 +205,6 @@ void TForm1::CreateMenus()
 
     addF = new QFileDialog(this);
     addF->setOption(QFileDialog::DontUseNativeDialog);
-    addF->setOption(QFileDialog::ReadOnly, false);
     addF->setFileMode(QFileDialog::ExistingFiles);
     addF->setAcceptMode(QFileDialog::AcceptOpen);
     addF->setNameFilter(QStringLiteral("MP3 (*.mp3)"));
@@ -221,7 +221,7 @@ void TForm1::CreateTimers()
     infT = std::make_unique<TTimer>(1, true, [this] { infTTimer(); });
     te = std::make_unique<TTimer>(1, false, [this] { teTimer(); });
     rt = std::make_unique<TTimer>(1000, false, [this] { rtTimer(); });
-    posform = std::make_unique<TTimer>(1, false, [] {});
+    posform = std::make_unique<TTimer>(1, false, [this] { posformTimer(); });
     tr = std::make_unique<TTimer>(300, false, [this] { trTimer(); });
 }
 
@@ -279,6 +279,12 @@ void TForm1::BindEvents()
             addFCanClose(CanClose);
         });
     });
+}
+
+void TForm1::posformTimer()
+{
+    x->SetCaption(QString::number(pos().x()));
+    y->SetCaption(QString::number(pos().y()));
 }
 
 // ------------------------------------------------------------------ drops

@@ -140,6 +140,11 @@ public:
     void teTimer();
     void rtTimer();
 
+    // --- Window -------------------------------------------------------------------
+
+    // Records the window's Left and Top in `x` and `y` while on top.
+    void posformTimer();
+
     // --- Shutdown (form1_state.cpp) ----------------------------------------------
 
     void Image10Click();

@@ -8,6 +8,7 @@
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/skin.h"
+#include "app/termination_signals.h"
 #include "platform/application.h"
 #include "platform/handler_guard.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     // Qt takes its own options out of argv; the rest are ours, byte for byte.
     QApplication qt(argc, argv);
     app::UseSkinFonts();
+    app::EndOnTerminationSignals();
     platform::TApplication &application = platform::Application();
     application.SetTitle("Olvex Payer");
 

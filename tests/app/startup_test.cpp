@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+
 #include "app_support.h"
 #include "platform/application.h"
 #include "platform/ini_file.h"
@@ -157,10 +159,17 @@ TEST_F(StartupTest, TitleDifferingOnlyInCaseIsAnotherProgram)
     // its folder-scan window.
     const bool running = PumpUntil([] { return platform::FindWindow("TForm2", "select folder") != 0; });
     platform::Application().SetTitle("Olvex Payer");
-    EXPECT_TRUE(running);
-    EXPECT_EQ(player->state(), QProcess::Running) << player->exitCode();
-    player->kill();
-    player->waitForFinished();
+    ASSERT_TRUE(running);
+    ASSERT_EQ(player->state(), QProcess::Running);
+
+    // The end of the session ends it the orderly way, with its destroy-time save.
+    player->terminate();
+    ASSERT_TRUE(player->waitForFinished(120'000));
+    EXPECT_EQ(player->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player->exitCode(), 0);
+    EXPECT_EQ(platform::IniFile(program_.Options("Ini.ini")).ReadInteger("Position", "X", -1), 444);
+    EXPECT_EQ(platform::IniFile(program_.Options("List.ini")).ReadString("pllist", "taglist", ""), "a");
+    EXPECT_FALSE(std::filesystem::exists(program_.Options("1.txt"))); // no exit step
 }
 
 // Clicks the exit picture and runs the message loop until the exit step asks
