@@ -16,6 +16,10 @@ using namespace olvex;
 
 int main(int argc, char *argv[])
 {
+    // The window places itself (its saved position): that takes X11, which a
+    // Wayland desktop offers through XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     // Qt takes its own options out of argv; the rest are ours, byte for byte.
     QApplication qt(argc, argv);
     app::UseSkinFonts();

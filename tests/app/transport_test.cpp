@@ -232,8 +232,7 @@ TEST_F(TransportTest, DraggingTheThumbSeeks)
     TForm1 &form = Start({songs_.Song("long.mp3", "long200.mp3")});
     ClickEntry(form, 0);
     QTest::mouseClick(form.Image2, Qt::LeftButton);
-    const std::uint32_t length = form.B->GetPlayLength();
-    ASSERT_GE(length, 200'000u);
+    ASSERT_EQ(form.B->GetPlayLength(), 200'000u);
     QTest::mouseClick(form.Image3, Qt::LeftButton); // paused: the position stays where the seek puts it
 
     controls::TSliderThumb *thumb = form.posi->Thumb();
@@ -245,7 +244,7 @@ TEST_F(TransportTest, DraggingTheThumbSeeks)
     QTest::mouseRelease(thumb, Qt::LeftButton, {}, grip);
     EXPECT_FALSE(form.Tracking);
     ASSERT_EQ(form.posi->Value(), 50);
-    EXPECT_NEAR(form.B->GetPosition(), length / 2.0, 50.0);
+    EXPECT_NEAR(form.B->GetPosition(), 100'000.0, 50.0);
 
     // The slider follows the player again.
     QTest::mouseClick(form.Image3, Qt::LeftButton);
