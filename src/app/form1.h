@@ -182,9 +182,10 @@ private:
 
     std::vector<std::string> parameters_;
     TRandomGenerator random_;
-    // Above 0 while an entry is being opened: the player's error boxes keep
-    // the message loop running, and the end-of-track advance waits for them.
-    int opening_ = 0;
+    // Above 0 while a command waits on the user (an open's error box, the
+    // add menu): both keep the message loop running, and the end-of-track
+    // advance holds back until they are closed.
+    int waitingForUser_ = 0;
 };
 
 } // namespace olvex::app

@@ -11,6 +11,7 @@
 
 #include "app/file_names.h"
 #include "app/folder_scan.h"
+#include "app/wait_scope.h"
 
 namespace olvex::app {
 
@@ -43,6 +44,7 @@ void TForm1::PopupAtCursor(controls::TPopupMenu &menu)
     // Modal, as the menu stays open until the user is done with it: the
     // start-up play request opens it before the window is shown, and an
     // open menu would close when the window appears.
+    const WaitScope waiting(waitingForUser_);
     menu.exec(QCursor::pos());
 }
 

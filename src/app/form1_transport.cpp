@@ -8,24 +8,13 @@
 #include <cmath>
 
 #include "app/display_texts.h"
+#include "app/wait_scope.h"
 #include "platform/application.h"
 #include "platform/message_box.h"
 
 namespace olvex::app {
 
 namespace {
-
-// Counts an open in progress for as long as it runs.
-class OpeningScope {
-public:
-    explicit OpeningScope(int &opening) : opening_(opening) { ++opening_; }
-    ~OpeningScope() { --opening_; }
-    OpeningScope(const OpeningScope &) = delete;
-    OpeningScope &operator=(const OpeningScope &) = delete;
-
-private:
-    int &opening_;
-};
 
 bool IsEnter(int key)
 {
@@ -36,7 +25,7 @@ bool IsEnter(int key)
 
 bool TForm1::OpenSelectedPath()
 {
-    const OpeningScope scope(opening_);
+    const WaitScope waiting(waitingForUser_);
     const int index = L->ItemIndex();
     if (index < 0) {
         // Restored list files of different lengths leave display entries
@@ -228,9 +217,10 @@ void TForm1::teTimer()
 void TForm1::rtTimer()
 {
     // While an open shows its error box the advance waits, so a run of
-    // unplayable files shows one box at a time; an empty list has nothing
-    // to advance to.
-    if (opening_ > 0 || list->Count() == 0)
+    // unplayable files shows one box at a time. Without a selection (an
+    // empty list among them) there is nothing to advance from, and Next
+    // would only open the add menu, again every second.
+    if (waitingForUser_ > 0 || list->ItemIndex() < 0)
         return;
     if (B->GetPosition() == B->GetPlayLength())
         n->click();

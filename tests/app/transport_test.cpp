@@ -313,14 +313,19 @@ TEST_F(TransportTest, UnplayableRunShowsOneBoxAtATime)
     EXPECT_NE(BoxTexts()[2].find("bad2"), std::string::npos);
 }
 
-TEST_F(TransportTest, EmptyPlaylistHasNothingToAdvanceTo)
+TEST_F(TransportTest, WithoutASelectionThereIsNothingToAdvanceTo)
 {
-    TForm1 &form = Start({songs_.Song("s.mp3")});
+    TForm1 &form = Start({songs_.Song("s.mp3"), songs_.Song("t.mp3")});
     ClickEntry(form, 0);
     QTest::mouseClick(form.Image2, Qt::LeftButton);
+    // The entry playing is deleted; another is left, none is selected.
+    form.Delselected1->trigger();
     ASSERT_TRUE(PumpUntil([&] { return form.B->PlayerMode() == pmStopped; }));
-    form.Clearall1->trigger();
     const MenuWatch watch(form.pad);
+    WaitOut(2500);
+    EXPECT_EQ(watch.Shows(), 0);
+    // An empty list neither.
+    form.Clearall1->trigger();
     WaitOut(2500);
     EXPECT_EQ(watch.Shows(), 0);
     EXPECT_TRUE(BoxTexts().empty());
