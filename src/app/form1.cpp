@@ -70,6 +70,10 @@ controls::TSlider *SkinSlider(QWidget *form, int left, int top, int width, int h
     slider->SetNumThumbStates(2);
     slider->SetOptions(controls::soSmooth);
     slider->setGeometry(left, top, width, height);
+    // The skin's groove shows through where the bitmaps are transparent; a
+    // filled background would hide it (or tile the form's background brush
+    // from the slider's corner).
+    slider->setAutoFillBackground(false);
     return slider;
 }
 

@@ -155,6 +155,17 @@ TEST_F(WindowTest, RedPixelsAreSeeThrough)
     EXPECT_GT(red, 0);
     EXPECT_FALSE(shape.contains(QPoint(0, 0)));
     EXPECT_TRUE(shape.contains(QPoint(253, 231)));
+
+    // Nothing on the window paints see-through red inside its shape (a
+    // control filling its background with the form's brush would tile the
+    // skin's red corner).
+    const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int redInside = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            redInside += shape.contains(QPoint(x, y)) && shown.pixel(x, y) == qRgb(255, 0, 0);
+    }
+    EXPECT_EQ(redInside, 0);
 }
 
 TEST_F(WindowTest, ScanWindowIsCreatedHidden)
