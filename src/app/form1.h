@@ -48,9 +48,11 @@ public:
     // --- The form's own events ---------------------------------------------------
 
     // The create event: window set-up, the saved settings, the
-    // single-instance test (which ends the process when another instance
-    // runs) and the command line's files. The program runs it once the form
-    // is registered with the application, inside the handler boundary.
+    // single-instance test and the command line's files. When another
+    // instance runs it stops after the test and asks the application to end
+    // (Terminate): the program then creates nothing more and shuts down.
+    // The program runs it once the form is registered with the application,
+    // inside the handler boundary.
     void FormCreate();
     // The destroy event: saves the window position, the player position,
     // the volume and the playing state.

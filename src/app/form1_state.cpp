@@ -25,8 +25,12 @@ void TForm1::FormCreate()
     setAcceptDrops(true);
     B->SetVolume(20);
     ReadSettings();
-    if (AnotherInstanceRuns())
-        platform::Application().Halt(0);
+    if (AnotherInstanceRuns()) {
+        // The program ends here: it creates nothing more, and its message
+        // loop returns at once into the shutdown (the destroy-time save).
+        platform::Application().Terminate();
+        return;
+    }
     AddCommandLineFiles();
 }
 

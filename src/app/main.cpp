@@ -33,14 +33,16 @@ int main(int argc, char *argv[])
             form1->FormDestroy();
         return platform::LRESULT{0};
     });
-    // A second instance ends in here.
     platform::RunGuarded([form1] { form1->FormCreate(); });
 
-    auto *form2 = new app::TForm2(*form1);
-    form1->ScanWindow = form2;
-    application.AddForm(form2);
-    platform::RunGuarded([form2] { form2->FormCreate(); });
-
+    // A second instance has asked to end: it shows nothing and goes straight
+    // to the shutdown.
+    if (!application.Terminated()) {
+        auto *form2 = new app::TForm2(*form1);
+        form1->ScanWindow = form2;
+        application.AddForm(form2);
+        platform::RunGuarded([form2] { form2->FormCreate(); });
+    }
     application.Run();
     return 0;
 }
