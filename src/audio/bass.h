@@ -343,11 +343,12 @@ BASSDEF BOOL BASS_ChannelRemoveDSP(HCHANNEL handle, HDSP dsp);
        (50), fFeedback 0..100 % fed back into the delay (50), fLeftDelay and
        fRightDelay 1..2000 ms (500), lPanDelay FALSE/TRUE (FALSE; TRUE swaps
        the sides at each repeat).
-     BASS_FX_REVERB, BASS_FXREVERB: fInGain -96..0 dB (0), fReverbMix
-       -96..0 dB (0; the level of the reverberation beside the unchanged
-       signal), fReverbTime 0.001..3000 ms (1000; time for the reverberation
-       to fall by 60 dB), fHighFreqRTRatio 0.001..0.999 (0.001; how much
-       faster high frequencies die away).
+     BASS_FX_REVERB, BASS_FXREVERB: fInGain -96..0 dB (0; the level of the
+       signal fed to the reverberation), fReverbMix -96..0 dB (0; the level
+       of the reverberation added to the unchanged signal), fReverbTime
+       0.001..3000 ms (1000; time for the reverberation to fall by 60 dB),
+       fHighFreqRTRatio 0.001..0.999 (0.001; the reverb time above a few kHz
+       as a share of fReverbTime).
    New parameters take effect within a few milliseconds, smoothly.
 
    SetFX returns the effect's handle, or 0 (BASS_ERROR_HANDLE, _ILLTYPE).

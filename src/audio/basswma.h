@@ -12,8 +12,14 @@
  *
  * The add-on lives in the program folder beside libbass.so and needs it: load
  * libbass.so first, then this library; the main library works without it.
- * Errors are reported through the main library: after a failed call,
- * BASS_ErrorGetCode() (of libbass.so) gives the reason.
+ * Once loaded, the add-on stays in memory until the process ends (unloading
+ * it is a no-op), since its decoders live on inside the main library's
+ * streams. Errors are reported through the main library: after a failed
+ * call, BASS_ErrorGetCode() (of libbass.so) gives the reason.
+ *
+ * The add-on reaches the main library through one entry of libbass.so that
+ * is not part of bass.h, OLVEX_StreamCreateFileWith (addon_entry.h); the
+ * player has no use for it.
  *
  * Both functions are thread-safe and may be called from the main library's
  * callbacks.
@@ -32,8 +38,10 @@ extern "C" {
    Returns the handle, or 0: BASS_ERROR_INIT (BASS_Init has not succeeded),
    _ILLPARAM (mem, offset, length or flags given, or no file name),
    _FILEOPEN (the file cannot be read), _FILEFORM (not an ASF file with a
-   WMA audio stream, or the audio cannot be decoded), _FORMAT (a channel
-   layout other than mono or stereo, or a rate outside 100..192000 Hz). */
+   WMA audio stream, or the audio cannot be decoded), _FORMAT (a rate
+   outside 100..192000 Hz). Mono files give mono streams; files with more
+   than two channels are mixed down to stereo. The length is the duration the
+   file declares. */
 BASSDEF HSTREAM BASS_WMA_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length,
                                           DWORD flags);
 

@@ -52,7 +52,13 @@ TAudioPlayer::TAudioPlayer(std::string libraryFolder) : libraryFolder_(std::move
     ownerWindow_ = platform::Application().Handle();
     window_ = platform::CreateMessageWindow(
         [this](UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
-    StartUp();
+    try {
+        StartUp();
+    } catch (...) {
+        // The window's handler refers to this player, which will not exist.
+        platform::DestroyWindow(window_);
+        throw;
+    }
 }
 
 // Loads and starts the library; each failure ends the start-up there and

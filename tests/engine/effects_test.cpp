@@ -138,9 +138,6 @@ TEST(SoundEffects, LibraryEffectsFollowTheSwitchToEachChannel)
     player.SetSoundEffects(seFlanger | seEqualizer | seEcho | seReverb);
     ASSERT_TRUE(player.Open(Fixture("sweep.wav")));
     const TChannelEffects &effects = player.Effects();
-    if (effects.EchoHandle() == 0 && TestBass().BASS_ChannelSetFX(player.ChannelHandle(), BASS_FX_ECHO) == 0 &&
-        TestBass().BASS_ErrorGetCode() == BASS_ERROR_NOFX)
-        GTEST_SKIP() << "this libbass.so has no effects";
     EXPECT_NE(effects.FlangerHandle(), 0u);
     for (HFX band : effects.EqualizerHandles())
         EXPECT_NE(band, 0u);

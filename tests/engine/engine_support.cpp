@@ -1,6 +1,5 @@
 #include "engine_support.h"
 
-#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -63,10 +62,7 @@ ProgramFolder::ProgramFolder()
 {
     const std::string build = BuildProgramDir();
     fs::create_symlink(build + "/libbass.so", Path("libbass.so"));
-    if (fs::exists(build + "/libbasswma.so")) {
-        fs::create_symlink(build + "/libbasswma.so", Path("libbasswma.so"));
-        hasWmaAddOn_ = true;
-    }
+    fs::create_symlink(build + "/libbasswma.so", Path("libbasswma.so"));
 }
 
 FakeLog::FakeLog()
@@ -179,6 +175,19 @@ std::vector<std::uint8_t> ConstantWav(std::uint32_t rate, const std::vector<std:
         for (std::int16_t value : channelValues)
             Put16(out, static_cast<std::uint16_t>(value));
     return out;
+}
+
+std::vector<std::uint8_t> ModuleDressedAsWav()
+{
+    // The WAV header lies in the module's title and first sample header; its
+    // data size (0) is the sample's length, so the sample is empty.
+    std::vector<std::uint8_t> module = ConstantWav(44100, {0, 0}, 0, 0x1234);
+    module.resize(1084 + 1024, 0); // headers, then one pattern of empty notes
+    const std::uint32_t riffSize = static_cast<std::uint32_t>(module.size() - 8);
+    std::memcpy(module.data() + 4, &riffSize, 4);
+    module[950] = 1; // one order, playing pattern 0
+    std::memcpy(module.data() + 1080, "M.K.", 4);
+    return module;
 }
 
 Pcm ReadWav(const std::string &path)

@@ -30,15 +30,11 @@ private:
     QTemporaryDir dir_;
 };
 
-// A program folder made for the test: libbass.so and, when it is built,
-// libbasswma.so, linked from the build's program folder.
+// A program folder made for the test: libbass.so and libbasswma.so linked
+// from the build's program folder.
 class ProgramFolder : public TempFolder {
 public:
     ProgramFolder();
-    bool HasWmaAddOn() const { return hasWmaAddOn_; }
-
-private:
-    bool hasWmaAddOn_ = false;
 };
 
 // The log a fake library writes while this object lives (FAKE_BASS_LOG).
@@ -70,6 +66,11 @@ const olvex::engine::TBassFunctions &TestBass();
 // every channel holds its constant sample value (16-bit).
 std::vector<std::uint8_t> ConstantWav(std::uint32_t rate, const std::vector<std::int16_t> &channelValues,
                                       std::uint32_t frames, std::uint16_t formatTag = 1);
+
+// A ProTracker module (one silent pattern: 64 rows at speed 6, 7.68 s)
+// whose first 44 bytes are also a WAV header with a format tag nobody
+// decodes: the WAV analyser accepts it, only the module route plays it.
+std::vector<std::uint8_t> ModuleDressedAsWav();
 
 // Interleaved 16-bit samples of a WAV file's data chunk.
 struct Pcm {

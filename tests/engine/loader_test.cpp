@@ -82,8 +82,6 @@ TEST(Loader, UnloadFreesTheLibraryFirst)
 TEST(Loader, WmaAddOnResolvesBothFunctions)
 {
     ProgramFolder folder;
-    if (!folder.HasWmaAddOn())
-        GTEST_SKIP() << "libbasswma.so is not built";
     TBassLibrary library;
     ASSERT_TRUE(library.Load(folder.Path()));
     TBassWmaLibrary addOn;

@@ -115,8 +115,6 @@ TEST_F(Open, AnOggFileThatCannotBeOpenedRaisesToTheCaller)
 
 TEST_F(Open, WmaFilesPlayThroughTheAddOn)
 {
-    if (!folder_.HasWmaAddOn())
-        GTEST_SKIP() << "libbasswma.so is not built";
     int ends = 0;
     player_.OnPlayEnd = [&](TAudioPlayer &) { ++ends; };
     ASSERT_TRUE(player_.Open(Fixture("sweep.wma")));

@@ -132,7 +132,7 @@ TEST_F(StreamInfo, WmaIsPlayableOnlyWithTheAddOn)
     EXPECT_EQ(with.info.Title, "Title");
     EXPECT_EQ(with.info.Channels, 2);
     EXPECT_EQ(with.info.SampleRate, 44100);
-    EXPECT_EQ(with.support, folder_.HasWmaAddOn() ? skBASS : skNone);
+    EXPECT_EQ(with.support, skBASS);
 
     // The fake's folder holds an add-on that lacks a function: not loaded.
     olvex::platform::MessageBoxRecorder boxes;

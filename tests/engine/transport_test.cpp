@@ -32,7 +32,7 @@ TEST(Transport, FilesPlayThroughTheStateTable)
 
         player.Play();
         EXPECT_EQ(player.PlayerMode(), pmPlaying);
-        player.Pause();
+        player.SetPaused(true);
         EXPECT_EQ(player.PlayerMode(), pmPaused);
         player.Stop(); // a paused channel is not stopped
         EXPECT_EQ(player.PlayerMode(), pmPaused);
@@ -45,6 +45,9 @@ TEST(Transport, FilesPlayThroughTheStateTable)
         EXPECT_EQ(player.GetPosition(), 1500u); // paused
 
         player.Play(); // resumes
+        EXPECT_EQ(player.PlayerMode(), pmPlaying);
+        player.Pause();
+        player.SetPaused(false);
         EXPECT_EQ(player.PlayerMode(), pmPlaying);
         ASSERT_TRUE(PumpUntil([&] { return player.GetPosition() > 1500; }));
         player.Stop();
@@ -100,4 +103,35 @@ TEST(Transport, DestroyingAPlayingPlayerStopsAndFreesTheLibrary)
     }
     EXPECT_EQ(TestBass().BASS_ChannelIsActive(channel), DWORD{BASS_ACTIVE_STOPPED});
     EXPECT_FALSE(TestBass().BASS_Start()); // not initialised any more
+}
+
+TEST(Transport, ModuleMusicPlaysWithoutAPosition)
+{
+    olvex::platform::MessageBoxRecorder boxes;
+    ProgramFolder folder;
+    TempFolder files;
+    TAudioPlayer player(folder.Path());
+    int ends = 0;
+    player.OnPlayEnd = [&](TAudioPlayer &) { ++ends; };
+    const std::string path = files.Write("module.wav", ModuleDressedAsWav());
+
+    ASSERT_TRUE(player.Open(path)) << (boxes.Boxes().empty() ? "" : boxes.Boxes()[0].text);
+    EXPECT_EQ(player.ChannelKind(), ckMusic);
+    EXPECT_EQ(player.GetPlayLength(), 7680u);
+    player.SetVolume(30); // the music volume only
+    EXPECT_EQ(player.MusicVolume(), 30);
+    DWORD music = 0;
+    DWORD stream = 0;
+    TestBass().BASS_GetGlobalVolumes(&music, nullptr, &stream);
+    EXPECT_EQ(music, 30u);
+    EXPECT_EQ(stream, DWORD(player.StreamVolume()));
+
+    player.Play();
+    EXPECT_EQ(player.PlayerMode(), pmPlaying);
+    EXPECT_EQ(player.GetPosition(), 0u); // module music reports no position
+    ASSERT_TRUE(PumpUntil([&] { return ends > 0; }));
+    EXPECT_EQ(player.PlayerMode(), pmStopped);
+    player.Play(); // again, through Restart
+    EXPECT_EQ(player.PlayerMode(), pmPlaying);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
