@@ -78,7 +78,10 @@ std::string TempFolder::Song(const std::string &name, const std::string &fixture
 // process.
 ProgramFolder::ProgramFolder()
 {
-    fs::create_symlink(BuildProgramDir() + "/libbass.so", Path("libbass.so"));
+    for (const char *library : {"libbass.so", "libbasswma.so"}) {
+        if (fs::exists(BuildProgramDir() + "/" + library))
+            fs::create_symlink(BuildProgramDir() + "/" + library, Path(library));
+    }
     ::setenv("OLVEX_PROGRAM_DIR", Path().c_str(), 1);
 }
 

@@ -41,8 +41,8 @@ private:
     QTemporaryDir dir_;
 };
 
-// A program folder for one test, with the audio library linked from the
-// build's; OLVEX_PROGRAM_DIR names it while it lives.
+// A program folder for one test, with the audio library and its add-on
+// linked from the build's; OLVEX_PROGRAM_DIR names it while it lives.
 class ProgramFolder : public TempFolder {
 public:
     ProgramFolder();
