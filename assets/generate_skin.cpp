@@ -31,9 +31,11 @@ const QColor kWarm(0xe0, 0x5a, 0x47);
 
 QString outputDir;
 
-void save(const QImage &image, const char *name)
+// Every picture is a PNG except the "Stop" key, which the window keeps as a
+// plain bitmap.
+void save(const QImage &image, const char *name, const char *format = "png")
 {
-    const QString path = outputDir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+    const QString path = outputDir + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('.') + QLatin1String(format);
     if (!image.save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
@@ -227,7 +229,7 @@ void buttons()
              glyphBrush(p, QColor(0xf3, 0x8b, 0x7b));
              p.drawRoundedRect(QRectF(4, 5, 7, 7), 1, 1);
          }),
-         "Image4");
+         "Image4", "bmp");
     save(keyCap(15, 17, [](QPainter &p, const QRectF &) {
              glyphBrush(p);
              p.drawRect(QRectF(3, 5, 1.5, 7));

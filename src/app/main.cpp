@@ -1,16 +1,48 @@
+// The program entry: the application titled "Olvex Payer", the player window
+// and then the folder-scan window, and the message loop.
 #include <QApplication>
-#include <QLabel>
+
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/form2.h"
+#include "app/skin.h"
+#include "app/termination_signals.h"
+#include "platform/application.h"
+#include "platform/handler_guard.h"
+
+using namespace olvex;
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Olvex Payer"));
+    // The window places itself (its saved position): that takes X11, which a
+    // Wayland desktop offers through XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    // Qt takes its own options out of argv; the rest are ours, byte for byte.
+    QApplication qt(argc, argv);
+    app::UseSkinFonts();
+    app::EndOnTerminationSignals();
+    platform::TApplication &application = platform::Application();
+    application.SetTitle("Olvex Payer");
 
-    // Placeholder until the skinned main window lands.
-    QLabel window(QStringLiteral("Olvex   PlayeR"));
-    window.setWindowTitle(QStringLiteral("Olvex Payer"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(506, 463);
-    window.show();
-    return app.exec();
+    auto *form1 = new app::TForm1(std::vector<std::string>(argv + 1, argv + argc));
+    application.AddForm(form1, [form1](platform::UINT msg, platform::WPARAM, platform::LPARAM) {
+        if (msg == platform::WM_DESTROY)
+            form1->FormDestroy();
+        return platform::LRESULT{0};
+    });
+    platform::RunGuarded([form1] { form1->FormCreate(); });
+
+    // A second instance has asked to end: it shows nothing and goes straight
+    // to the shutdown.
+    if (!application.Terminated()) {
+        auto *form2 = new app::TForm2(*form1);
+        form1->ScanWindow = form2;
+        application.AddForm(form2);
+        platform::RunGuarded([form2] { form2->FormCreate(); });
+    }
+    application.Run();
+    return 0;
 }

@@ -1,0 +1,34 @@
+#include "app/file_names.h"
+
+namespace olvex::app {
+
+namespace {
+
+// Where the file name starts: after the last "/".
+std::size_t NameStart(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+} // namespace
+
+std::string FileExtension(std::string_view path)
+{
+    const std::string_view name = path.substr(NameStart(path));
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
+}
+
+std::string DisplayName(std::string_view path)
+{
+    const std::string_view name = path.substr(NameStart(path));
+    return std::string(name.substr(0, name.rfind('.')));
+}
+
+bool StorablePath(std::string_view path)
+{
+    return path.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+} // namespace olvex::app
