@@ -96,7 +96,7 @@ void TAudioPlayer::StartUp()
     streamVolume_ = static_cast<std::int32_t>(stream);
     bassDllVer_ = VersionText(version);
 
-    wma_.Load(libraryFolder_);
+    // The WMA add-on is loaded when a file first needs it (WmaAddOnLoaded).
     analysers_ = std::make_unique<TStreamAnalysers>();
     visualiser_ = std::make_unique<TVisualisationOutput>();
 }
@@ -305,7 +305,7 @@ bool TAudioPlayer::GetStreamInfo(const std::string &path, TStreamInfo &info, TSu
     info.FileName = path;
     support = skNone;
     pluginIndex = -1;
-    return analysers_ && analysers_->Examine(path, wma_.Loaded(), info, support);
+    return analysers_ && analysers_->Examine(path, [this] { return WmaAddOnLoaded(); }, info, support);
 }
 
 bool TAudioPlayer::Open(const std::string &path)
@@ -335,6 +335,19 @@ bool TAudioPlayer::Open(const std::string &path)
     return true;
 }
 
+// The add-on brings the whole of libavformat and libavcodec with it (some
+// 20 MiB), so it is loaded when a file first needs it rather than at
+// start-up. That one attempt stands for the player's life, as a load at
+// start-up would.
+bool TAudioPlayer::WmaAddOnLoaded()
+{
+    if (!wmaLoadAttempted_) {
+        wmaLoadAttempted_ = true;
+        wma_.Load(libraryFolder_);
+    }
+    return wma_.Loaded();
+}
+
 // Frees the current channel; kind, handle and mode stay until the next
 // channel replaces them.
 void TAudioPlayer::ReleaseChannel()
@@ -358,7 +371,7 @@ bool TAudioPlayer::OpenOnLibraryRoutes(const std::string &path)
 {
     DWORD handle = bass_.BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
     TChannelKind kind = ckStream;
-    if (handle == 0 && wma_.Loaded()) {
+    if (handle == 0 && WmaAddOnLoaded()) {
         handle = wma_.BASS_WMA_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
         kind = ckWMAStream;
     }

@@ -33,8 +33,8 @@ using TNotifyNewFFTDataEvent = std::function<void(TAudioPlayer &sender, const TB
 
 class TAudioPlayer {
 public:
-    // Loads and starts the audio library from `libraryFolder`, then the WMA
-    // add-on from the same folder. A missing or incomplete library leaves the
+    // Loads and starts the audio library from `libraryFolder` (the WMA add-on
+    // comes from the same folder when a file first needs it). A missing or incomplete library leaves the
     // player not ready without a message; a library older than 1.8 and a
     // failing BASS_Init are reported by ShowError; an output without effect
     // support (DirectSound below 8) gives a warning box and leaves only the
@@ -158,6 +158,7 @@ private:
     void SetEndSync();
     void ReleaseChannel();
     bool OpenOnLibraryRoutes(const std::string &path);
+    bool WmaAddOnLoaded();
     std::uint32_t BytesToMilliseconds(QWORD bytes);
     void EnableVisualisationTimer();
     void EnableVisualisationTimerForListener();
@@ -174,6 +175,7 @@ private:
     BASS_INFO deviceInfo_{};
     bool playerReady_ = false;
     TBassWmaLibrary wma_;
+    bool wmaLoadAttempted_ = false;
     bool pluginFirst_ = false;
     std::string version_ = "1.2";
     std::string bassDllVer_;

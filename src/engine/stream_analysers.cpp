@@ -44,23 +44,23 @@ TStreamAnalysers::~TStreamAnalysers()
     wav_.reset();
 }
 
-bool TStreamAnalysers::Examine(const std::string &path, bool wmaAddOnLoaded, TStreamInfo &info,
-                               TSupportKind &support)
+bool TStreamAnalysers::Examine(const std::string &path, const std::function<bool()> &wmaAddOnLoaded,
+                               TStreamInfo &info, TSupportKind &support)
 {
     const std::string extension = UpperCaseExtension(path);
     bool accepted = false;
-    bool playable = true;
+    bool forLibrary = true;
     if (extension == ".MP3") {
         accepted = ExamineMpeg(path, info);
     } else if (extension == ".OGG") {
         accepted = ExamineOggVorbis(path, info);
     } else if (extension == ".WMA") {
         accepted = ExamineWma(path, info);
-        playable = wmaAddOnLoaded;
+        forLibrary = accepted && wmaAddOnLoaded();
     } else if (extension == ".WAV") {
         accepted = ExamineWav(path, info);
     }
-    if (accepted && playable)
+    if (accepted && forLibrary)
         support = skBASS;
     return accepted;
 }

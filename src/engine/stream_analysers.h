@@ -3,6 +3,7 @@
 // TStreamInfo record. Nothing is decoded and nothing is cached.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,10 +31,11 @@ public:
     // Examines a ".MP3", ".OGG", ".WMA" or ".WAV" file (any letter case) with
     // its analyser. When the analyser finds the file valid, copies its values
     // into `info` (the other fields are left alone), sets `support` to skBASS
-    // (for WMA only when `wmaAddOnLoaded`) and returns true; otherwise false
-    // with both untouched. Raises what the Ogg Vorbis analyser raises for a
-    // file it cannot open.
-    bool Examine(const std::string &path, bool wmaAddOnLoaded, TStreamInfo &info, TSupportKind &support);
+    // (for WMA only when `wmaAddOnLoaded`, asked only then, says so) and
+    // returns true; otherwise false with both untouched. Raises what the Ogg
+    // Vorbis analyser raises for a file it cannot open.
+    bool Examine(const std::string &path, const std::function<bool()> &wmaAddOnLoaded, TStreamInfo &info,
+                 TSupportKind &support);
 
 private:
     bool ExamineMpeg(const std::string &path, TStreamInfo &info);
