@@ -51,6 +51,9 @@ struct TEmulator {
     std::atomic<bool> StartPending{false};
     std::atomic<bool> ResumePending{false};
     std::atomic<bool> SeekWhilePaused{false};
+    // Counts the restarts that make the audio library drop what a running
+    // callback returns (Flush, a flushing play).
+    std::atomic<std::uint32_t> Restarts{0};
     TOutputFormat OutputFormat;
     std::atomic<HWND> EmulatorWindow{0};        // GUI thread creates and destroys
     std::atomic<bool> EmulatorReady{false};
@@ -124,6 +127,15 @@ void ResetPositions()
     E().ReadPos = 0;
     E().WritePos = 0;
     E().WrittenBytes = 0;
+}
+
+// The format of the stream that starts, for WM_PLUGINSTARTPLAY.
+LPARAM FillOutputFormat()
+{
+    E().OutputFormat.BitsPerSample = static_cast<std::uint16_t>(E().BitsPerSample.load());
+    E().OutputFormat.SampleRate = static_cast<std::uint32_t>(E().SampleRate.load());
+    E().OutputFormat.Channels = static_cast<std::uint16_t>(E().Channels.load());
+    return reinterpret_cast<LPARAM>(&E().OutputFormat);
 }
 
 // --- The Out_Module functions ------------------------------------------------
@@ -216,11 +228,7 @@ void PostStartIfDue()
         return;
     if (!E().StartPending.exchange(false) || !E().StreamHandle.load())
         return;
-    E().OutputFormat.BitsPerSample = static_cast<std::uint16_t>(E().BitsPerSample.load());
-    E().OutputFormat.SampleRate = static_cast<std::uint32_t>(E().SampleRate.load());
-    E().OutputFormat.Channels = static_cast<std::uint16_t>(E().Channels.load());
-    platform::PostMessage(E().EmulatorWindow, WM_PLUGINSTARTPLAY, 0,
-                          reinterpret_cast<LPARAM>(&E().OutputFormat));
+    platform::PostMessage(E().EmulatorWindow, WM_PLUGINSTARTPLAY, 0, FillOutputFormat());
 }
 
 int Write(const char *data, int length)
@@ -269,10 +277,12 @@ int Pause(int pause)
         return paused ? 1 : 0;
     if (pause == 0) {
         E().ResumePending = true;
-        if (paused)
+        if (paused) {
             E().Bass.BASS_ChannelResume(stream);
-        else
+        } else {
+            ++E().Restarts;
             E().Bass.BASS_StreamPlay(stream, TRUE, 0);
+        }
     } else if (!paused) {
         E().Bass.BASS_ChannelPause(stream);
     }
@@ -301,6 +311,7 @@ void Flush(int t)
     if (state == BASS_ACTIVE_PAUSED && !E().SeekWhilePaused)
         return;
     TakeBuffer(TBufferUser::Writer, 20);
+    ++E().Restarts;
     if (const HSTREAM stream = E().StreamHandle.load())
         E().Bass.BASS_ChannelStop(stream);
     if (restart)
@@ -327,6 +338,16 @@ int GetWrittenTime()
 
 // --- The hidden window ---------------------------------------------------------
 
+// GUI thread: the stream starts here, never on a plug-in's thread.
+void StartStream(WPARAM wParam, LPARAM format)
+{
+    if (const HSTREAM stream = E().StreamHandle.load())
+        E().Bass.BASS_StreamPlay(stream, FALSE, 0);
+    E().ResumePending = false;
+    if (const HWND player = PlayerWindow())
+        platform::PostMessage(player, WM_PLUGINSTARTPLAY, wParam, format);
+}
+
 LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -334,15 +355,15 @@ LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     case WM_PLUGINEOF:
         E().EndOfFile = true;
+        // All there is was written and too little to start on: a short
+        // file, or a seek close to the end. It plays now.
+        if (E().StartPending.exchange(false) && E().StreamHandle.load())
+            StartStream(0, FillOutputFormat());
         if (const HWND player = PlayerWindow())
             platform::PostMessage(player, WM_PLUGINEOF, 0, 0);
         return 0;
     case WM_PLUGINSTARTPLAY:
-        if (const HSTREAM stream = E().StreamHandle.load())
-            E().Bass.BASS_StreamPlay(stream, FALSE, 0);
-        E().ResumePending = false;
-        if (const HWND player = PlayerWindow())
-            platform::PostMessage(player, WM_PLUGINSTARTPLAY, wParam, lParam);
+        StartStream(wParam, lParam);
         return 0;
     case WM_CLEARACTIVEPLUGIN:
         SelectPlugin(-1);
@@ -427,6 +448,7 @@ void SetSeekWhilePaused()
 
 DWORD EmulatorStreamProc(HSTREAM, void *buffer, DWORD length, void *)
 {
+    const std::uint32_t restarts = E().Restarts.load();
     if (!E().EndOfFile) {
         for (int round = 0; round < 60 && Buffered() < length && !E().EndOfFile; ++round)
             WaitRound(50);
@@ -434,7 +456,9 @@ DWORD EmulatorStreamProc(HSTREAM, void *buffer, DWORD length, void *)
     E().ResumePending = false;
 
     TakeBuffer(TBufferUser::Reader, 20);
-    const std::uint32_t n = std::min<std::uint32_t>(length, Buffered());
+    // After a restart the library drops what this call returns: the data
+    // stays buffered for the next call.
+    const std::uint32_t n = E().Restarts.load() == restarts ? std::min<std::uint32_t>(length, Buffered()) : 0;
     const std::uint32_t at = E().ReadPos.load();
     const std::uint32_t first = std::min(n, B - at);
     auto *out = static_cast<std::uint8_t *>(buffer);

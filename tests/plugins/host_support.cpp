@@ -1,0 +1,179 @@
+#include "host_support.h"
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/dynamic_library.h"
+
+namespace fs = std::filesystem;
+using namespace olvex;
+
+namespace {
+std::string realProgramDir;
+}
+
+void NoteRealProgramDir()
+{
+    const char *dir = std::getenv("OLVEX_PROGRAM_DIR");
+    realProgramDir = dir ? dir : ".";
+}
+
+const std::string &RealProgramDir()
+{
+    return realProgramDir;
+}
+
+const TTestBass &TestBass()
+{
+    static const TTestBass bass = [] {
+        static platform::DynamicLibrary library;
+        if (!library.Open(RealProgramDir() + "/libbass.so"))
+            throw std::runtime_error(library.Error());
+        auto resolve = [](auto &pointer, const char *name) {
+            pointer = library.Resolve<std::remove_reference_t<decltype(pointer)>>(name);
+            if (!pointer)
+                throw std::runtime_error(library.Error());
+        };
+        TTestBass b{};
+#define RESOLVE(target, name) resolve(target.name, #name)
+        RESOLVE(b, BASS_Init);
+        RESOLVE(b, BASS_Free);
+        RESOLVE(b, BASS_ErrorGetCode);
+        RESOLVE(b, BASS_ChannelGetFlags);
+        RESOLVE(b, BASS_ChannelGetAttributes);
+        RESOLVE(b, BASS_GetGlobalVolumes);
+        RESOLVE(b, BASS_SetGlobalVolumes);
+        RESOLVE(b, BASS_ChannelIsActive);
+        RESOLVE(b, BASS_ChannelSetDSP);
+        RESOLVE(b, BASS_ChannelGetPosition);
+        RESOLVE(b.Emulator, BASS_StreamCreate);
+        RESOLVE(b.Emulator, BASS_StreamPlay);
+        RESOLVE(b.Emulator, BASS_StreamFree);
+        RESOLVE(b.Emulator, BASS_ChannelIsActive);
+        RESOLVE(b.Emulator, BASS_ChannelStop);
+        RESOLVE(b.Emulator, BASS_ChannelPause);
+        RESOLVE(b.Emulator, BASS_ChannelResume);
+        RESOLVE(b.Emulator, BASS_ChannelGetPosition);
+        RESOLVE(b.Emulator, BASS_ChannelSetAttributes);
+        RESOLVE(b.Emulator, BASS_SetGlobalVolumes);
+#undef RESOLVE
+        return b;
+    }();
+    return bass;
+}
+
+// --- TProgramFolder ---------------------------------------------------------------
+
+TProgramFolder::TProgramFolder()
+{
+    const char *previous = std::getenv("OLVEX_PROGRAM_DIR");
+    previous_ = previous ? previous : "";
+    fs::create_directory(PluginsPath());
+    ::setenv("OLVEX_PROGRAM_DIR", dir_.path().toStdString().c_str(), 1);
+}
+
+TProgramFolder::~TProgramFolder()
+{
+    ::setenv("OLVEX_PROGRAM_DIR", previous_.c_str(), 1);
+}
+
+std::string TProgramFolder::PluginsPath() const
+{
+    return dir_.path().toStdString() + "/Plugins";
+}
+
+void TProgramFolder::Install(const std::string &variant, std::string name)
+{
+    if (name.empty())
+        name = variant + ".so";
+    fs::copy_file(std::string(TONE_PLUGINS_DIR) + "/" + variant + ".so", PluginsPath() + "/" + name,
+                  fs::copy_options::overwrite_existing);
+}
+
+void TProgramFolder::InstallShipped(const std::string &name)
+{
+    fs::copy_file(RealProgramDir() + "/Plugins/" + name, PluginsPath() + "/" + name,
+                  fs::copy_options::overwrite_existing);
+}
+
+void TProgramFolder::WriteFile(const std::string &name, const std::string &contents)
+{
+    std::ofstream(PluginsPath() + "/" + name, std::ios::binary) << contents;
+}
+
+TToneCalls &ToneCalls(const TProgramFolder &folder, const std::string &name)
+{
+    const std::string path = folder.PluginsPath() + "/" + name;
+    void *handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle)
+        throw std::runtime_error(name + " is not loaded");
+    auto calls = reinterpret_cast<tone_Calls_proc>(::dlsym(handle, "tone_Calls"));
+    ::dlclose(handle); // the host still holds it
+    return *calls();
+}
+
+// --- TMessageRecorder -------------------------------------------------------------
+
+TMessageRecorder::TMessageRecorder()
+{
+    handle_ = platform::CreateMessageWindow([this](platform::UINT msg, platform::WPARAM w, platform::LPARAM l) {
+        messages_.push_back({msg, w, l});
+        return platform::LRESULT{0};
+    });
+}
+
+TMessageRecorder::~TMessageRecorder()
+{
+    platform::DestroyWindow(handle_);
+}
+
+std::vector<TMessage> TMessageRecorder::Messages(platform::UINT message) const
+{
+    std::vector<TMessage> found;
+    for (const TMessage &m : messages_) {
+        if (m.Message == message)
+            found.push_back(m);
+    }
+    return found;
+}
+
+bool PumpUntil(const std::function<bool()> &done, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        platform::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// --- HostTest ---------------------------------------------------------------------
+
+void HostTest::SetUp()
+{
+    ASSERT_TRUE(TestBass().BASS_Init(-1, 44100, 0, nullptr)) << TestBass().BASS_ErrorGetCode();
+    ASSERT_TRUE(plugins::InitPlugins(TestBass().Emulator));
+    plugins::SetPlayerWindow(player_.Handle());
+}
+
+void HostTest::TearDown()
+{
+    plugins::FreePlugins();
+    plugins::SetPlayerWindow(0);
+    TestBass().BASS_Free();
+    platform::PumpMessages();
+}
+
+HSTREAM HostTest::AnnouncedStream() const
+{
+    const auto announced = player_.Messages(plugins::WM_PLUGINCHANNEL);
+    return announced.empty() ? 0 : static_cast<HSTREAM>(announced.back().WParam);
+}
