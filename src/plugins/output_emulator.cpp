@@ -51,8 +51,10 @@ struct TEmulator {
     std::atomic<bool> StartPending{false};
     std::atomic<bool> ResumePending{false};
     std::atomic<bool> SeekWhilePaused{false};
-    // Counts the restarts that make the audio library drop what a running
-    // callback returns (Flush, a flushing play).
+    // Counts the restarts (Flush, a flushing play) after which the audio
+    // library drops what a callback that began before returns. Counted
+    // after the restart, while the buffer is held, so such a callback sees
+    // the change before it copies anything.
     std::atomic<std::uint32_t> Restarts{0};
     TOutputFormat OutputFormat;
     std::atomic<HWND> EmulatorWindow{0};        // GUI thread creates and destroys
@@ -280,8 +282,10 @@ int Pause(int pause)
         if (paused) {
             E().Bass.BASS_ChannelResume(stream);
         } else {
-            ++E().Restarts;
+            TakeBuffer(TBufferUser::Writer, 20);
             E().Bass.BASS_StreamPlay(stream, TRUE, 0);
+            ++E().Restarts;
+            ReleaseBuffer();
         }
     } else if (!paused) {
         E().Bass.BASS_ChannelPause(stream);
@@ -311,9 +315,9 @@ void Flush(int t)
     if (state == BASS_ACTIVE_PAUSED && !E().SeekWhilePaused)
         return;
     TakeBuffer(TBufferUser::Writer, 20);
-    ++E().Restarts;
     if (const HSTREAM stream = E().StreamHandle.load())
         E().Bass.BASS_ChannelStop(stream);
+    ++E().Restarts;
     if (restart)
         E().StartPending = true;
     E().TimeOffset = t;

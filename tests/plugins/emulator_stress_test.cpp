@@ -33,13 +33,16 @@ struct TOrderCheck {
     std::atomic<std::int64_t> frames{0};
     std::atomic<int> faults{0};
     std::atomic<std::int64_t> firstFault{-1};
+    std::atomic<std::int64_t> faultValue{-1};
 
     void Frame(std::uint32_t n)
     {
         const bool next = n == previous + 1;
         const bool newEpoch = n % EpochFrames == 0 && n > previous;
-        if (!next && !newEpoch && faults++ == 0)
+        if (!next && !newEpoch && faults++ == 0) {
             firstFault = previous;
+            faultValue = n;
+        }
         previous = n;
     }
 };
@@ -139,7 +142,7 @@ TEST_F(EmulatorStressTest, AMillionBlocksKeepTheirOrderThroughSeeksAndPauses)
     EXPECT_TRUE(finished) << "the mixer saw frames up to " << check.last << " of " << lastFrame;
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(written, Blocks);
-    EXPECT_EQ(check.faults, 0) << "first fault after frame " << check.firstFault;
+    EXPECT_EQ(check.faults, 0) << "first fault: frame " << check.faultValue << " after frame " << check.firstFault;
     EXPECT_GE(seeks, 20);
     EXPECT_GE(pauses, 5);
     // Most of what was written was heard: a seek drops at most a buffer.

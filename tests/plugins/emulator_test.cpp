@@ -49,6 +49,20 @@ protected:
         ASSERT_NE(State(), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
     }
 
+    // A stream that played, was paused and then flushed by a seek: it stays
+    // stopped with an empty buffer until unpaused, so the test is the only
+    // reader of what it writes next.
+    void StopWithoutPendingStart()
+    {
+        StartPlaying();
+        ASSERT_EQ(Out().Pause(1), 0);
+        SetSeekWhilePaused();
+        Out().Flush(0);
+        ASSERT_EQ(State(), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
+        ASSERT_EQ(Out().CanWrite(), 88199);
+        player_.Clear();
+    }
+
     unsigned char pattern_ = 0;
     HSTREAM stream_ = 0; // the stream StartPlaying started
 };
@@ -234,27 +248,50 @@ TEST_F(EmulatorTest, AfterAFlushTheOutputTimeCountsFromTheSeekTarget)
 
 TEST_F(EmulatorTest, AtTheEndOfTheFileTheCallbackHandsOutTheRestThenNothing)
 {
-    ASSERT_EQ(Out().Open(44100, 2, 16, -1, -1), 0);
+    StopWithoutPendingStart();
+    pattern_ = 0;
     ASSERT_EQ(WriteBytes(1000), 0);
     ASSERT_TRUE(platform::PostMessage(GetEmulatorWindow(), WM_PLUGINEOF, 0, 0));
     platform::PumpMessages();
     EXPECT_EQ(player_.Messages(WM_PLUGINEOF).size(), 1u); // relayed
+    EXPECT_EQ(State(), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
 
     std::vector<unsigned char> out(4096);
-    EXPECT_EQ(OutputEmulator::EmulatorStreamProc(AnnouncedStream(), out.data(), 4096, nullptr), 1000u);
+    EXPECT_EQ(OutputEmulator::EmulatorStreamProc(stream_, out.data(), 4096, nullptr), 1000u);
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(out[static_cast<std::size_t>(i)], static_cast<unsigned char>(i)) << i;
-    EXPECT_EQ(OutputEmulator::EmulatorStreamProc(AnnouncedStream(), out.data(), 4096, nullptr), 0u);
+    EXPECT_EQ(OutputEmulator::EmulatorStreamProc(stream_, out.data(), 4096, nullptr), 0u);
+    Out().Close();
+}
+
+TEST_F(EmulatorTest, AFileTooShortToStartOnStartsAtItsEnd)
+{
+    ASSERT_EQ(Out().Open(44100, 2, 16, -1, -1), 0);
+    ASSERT_EQ(WriteBytes(1000), 0);
+    ASSERT_TRUE(platform::PostMessage(GetEmulatorWindow(), WM_PLUGINEOF, 0, 0));
+    platform::PumpMessages();
+    ASSERT_EQ(player_.Messages(WM_PLUGINSTARTPLAY).size(), 1u);
+    ASSERT_EQ(player_.Messages(WM_PLUGINEOF).size(), 1u);
+    // The player hears of the start first.
+    EXPECT_LT(player_.IndexOf(WM_PLUGINSTARTPLAY), player_.IndexOf(WM_PLUGINEOF));
+    // The mixer takes the rest, and the stream ends stalled, not waiting.
+    EXPECT_TRUE(PumpUntil([this] { return Out().CanWrite() == 88199; }));
+    const HSTREAM stream = AnnouncedStream();
+    EXPECT_TRUE(PumpUntil([stream] { return TestBass().BASS_ChannelIsActive(stream) == BASS_ACTIVE_STALLED; }));
     Out().Close();
 }
 
 TEST_F(EmulatorTest, BlocksWrapAroundTheEndOfTheBufferIntact)
 {
-    ASSERT_EQ(Out().Open(8000, 1, 8, -1, -1), 0); // starts late: 2 x 3,200 bytes
+    StopWithoutPendingStart();
+    // The callback no longer waits for data the test does not write.
+    ASSERT_TRUE(platform::PostMessage(GetEmulatorWindow(), WM_PLUGINEOF, 0, 0));
+    platform::PumpMessages();
+    pattern_ = 0;
     std::vector<unsigned char> out(88200);
     unsigned char expected = 0;
     auto readAndCheck = [&](DWORD length) {
-        const DWORD n = OutputEmulator::EmulatorStreamProc(AnnouncedStream(), out.data(), length, nullptr);
+        const DWORD n = OutputEmulator::EmulatorStreamProc(stream_, out.data(), length, nullptr);
         DWORD intact = 0;
         while (intact < n && out[intact] == expected) {
             ++intact;
@@ -263,15 +300,13 @@ TEST_F(EmulatorTest, BlocksWrapAroundTheEndOfTheBufferIntact)
         EXPECT_EQ(intact, n);
         return n;
     };
-    // Stop the stream from being started, so the test is the only reader.
-    ASSERT_TRUE(platform::PostMessage(GetEmulatorWindow(), WM_PLUGINEOF, 0, 0));
-    platform::PumpMessages();
     for (int round = 0; round < 5; ++round) {
         ASSERT_EQ(WriteBytes(60000), 0);
         EXPECT_EQ(readAndCheck(50000), 50000u);
         EXPECT_EQ(readAndCheck(20000), 10000u);
         EXPECT_EQ(Out().CanWrite(), 88199);
     }
+    EXPECT_EQ(State(), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
     Out().Close();
 }
 

@@ -143,6 +143,15 @@ std::vector<TMessage> TMessageRecorder::Messages(platform::UINT message) const
     return found;
 }
 
+int TMessageRecorder::IndexOf(platform::UINT message) const
+{
+    for (std::size_t i = 0; i < messages_.size(); ++i) {
+        if (messages_[i].Message == message)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool PumpUntil(const std::function<bool()> &done, double seconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
