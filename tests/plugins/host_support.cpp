@@ -5,9 +5,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
+
+#include <FLAC/stream_decoder.h>
 
 #include "platform/dynamic_library.h"
 
@@ -185,4 +189,96 @@ HSTREAM HostTest::AnnouncedStream() const
 {
     const auto announced = player_.Messages(plugins::WM_PLUGINCHANNEL);
     return announced.empty() ? 0 : static_cast<HSTREAM>(announced.back().WParam);
+}
+
+// --- Captured and decoded audio -----------------------------------------------------
+
+void CaptureTest::SetUp()
+{
+    ::setenv("OLVEX_AUDIO_OUTPUT", ("capture:" + captureDir_.path().toStdString() + "/capture.wav").c_str(), 1);
+    ::setenv("OLVEX_AUDIO_SPEED", "8", 1);
+    HostTest::SetUp();
+}
+
+void CaptureTest::TearDown()
+{
+    HostTest::TearDown();
+    ::setenv("OLVEX_AUDIO_OUTPUT", "null", 1);
+    ::unsetenv("OLVEX_AUDIO_SPEED");
+}
+
+std::vector<std::int16_t> CaptureTest::FinishCapture()
+{
+    TestBass().BASS_Free();
+    std::ifstream in(captureDir_.path().toStdString() + "/capture.wav", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::int16_t> samples;
+    // RIFF header, then chunks: find "data".
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        std::uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + at + 4, 4);
+        if (bytes.compare(at, 4, "data") == 0) {
+            const std::size_t available = std::min<std::size_t>(size, bytes.size() - at - 8);
+            samples.resize(available / 2);
+            std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 2);
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return samples;
+}
+
+namespace {
+
+struct TFlacDecode {
+    std::vector<std::int16_t> samples;
+    bool failed = false;
+};
+
+FLAC__StreamDecoderWriteStatus DecodeWrite(const FLAC__StreamDecoder *, const FLAC__Frame *frame,
+                                           const FLAC__int32 *const buffer[], void *data)
+{
+    auto *decode = static_cast<TFlacDecode *>(data);
+    for (unsigned i = 0; i < frame->header.blocksize; ++i) {
+        for (unsigned c = 0; c < frame->header.channels; ++c)
+            decode->samples.push_back(static_cast<std::int16_t>(buffer[c][i]));
+    }
+    return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void DecodeError(const FLAC__StreamDecoder *, FLAC__StreamDecoderErrorStatus, void *data)
+{
+    static_cast<TFlacDecode *>(data)->failed = true;
+}
+
+} // namespace
+
+std::vector<std::int16_t> DecodeFlac(const std::string &path)
+{
+    TFlacDecode decode;
+    FLAC__StreamDecoder *decoder = FLAC__stream_decoder_new();
+    const bool ok = FLAC__stream_decoder_init_file(decoder, path.c_str(), DecodeWrite, nullptr, DecodeError, &decode) ==
+                        FLAC__STREAM_DECODER_INIT_STATUS_OK &&
+                    FLAC__stream_decoder_process_until_end_of_stream(decoder);
+    FLAC__stream_decoder_delete(decoder);
+    if (!ok || decode.failed)
+        decode.samples.clear();
+    return decode.samples;
+}
+
+std::vector<std::int16_t> WithoutSilentFrames(const std::vector<std::int16_t> &stereo)
+{
+    std::vector<std::int16_t> kept;
+    for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+        if (stereo[i] != 0 || stereo[i + 1] != 0) {
+            kept.push_back(stereo[i]);
+            kept.push_back(stereo[i + 1]);
+        }
+    }
+    return kept;
+}
+
+std::string Fixture(const std::string &name)
+{
+    return std::string(PLUGINS_FIXTURES) + "/" + name;
 }

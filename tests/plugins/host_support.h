@@ -98,3 +98,26 @@ protected:
     TProgramFolder folder_;
     TMessageRecorder player_;
 };
+
+// HostTest with the audio library capturing what it plays (44.1 kHz 16-bit
+// stereo) at eight times real time.
+class CaptureTest : public HostTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Frees the audio library (the capture is complete then) and reads what
+    // was played, interleaved.
+    std::vector<std::int16_t> FinishCapture();
+
+private:
+    QTemporaryDir captureDir_;
+};
+
+// 16-bit interleaved PCM of a FLAC file as libFLAC decodes it (empty when it
+// cannot be decoded).
+std::vector<std::int16_t> DecodeFlac(const std::string &path);
+// Stereo frames whose two samples are both 0 removed: the silence an output
+// plays while a stream waits for data.
+std::vector<std::int16_t> WithoutSilentFrames(const std::vector<std::int16_t> &stereo);
+// The fixtures made at build time for these tests.
+std::string Fixture(const std::string &name);
