@@ -1,8 +1,9 @@
 /*
  * bass.h - the C interface of Olvex's audio library, libbass.so.
  *
- * The library plays file streams (MP3/MP2/MP1, Ogg Vorbis, WAV) and streams
- * fed by a callback, mixes every playing channel in floating point and sends
+ * The library plays file streams (MP3/MP2/MP1, Ogg Vorbis, WAV), module music
+ * and streams fed by a callback, applies effects (a parametric equaliser, an
+ * echo, a reverb), mixes every playing channel in floating point and sends
  * the mix to the system's default output (or to a null or capture output, see
  * the README's "Audio output" section).
  *
@@ -237,15 +238,31 @@ BASSDEF BOOL BASS_StreamPlay(HSTREAM handle, BOOL flush, DWORD flags);
    no length: BASS_ERROR_NOTFILE. Thread-safe; callable from callbacks. */
 BASSDEF QWORD BASS_StreamGetLength(HSTREAM handle);
 
-/* --- Module music (not available in this build: loading fails) ------------- */
+/* --- Module music ---------------------------------------------------------- */
 
-/* Loads module music. Returns 0 with BASS_ERROR_FILEFORM: no module format is
-   supported yet. Thread-safe. */
+/* Loads module music (MOD, S3M, XM, IT and the other tracker formats
+   libopenmpt reads) as a channel rendered in 16-bit stereo at the mix rate
+   given to BASS_Init. mem must be FALSE, offset and length 0; flags: 0 or
+   BASS_MUSIC_CALCLEN, which makes the playing length available to
+   BASS_MusicGetLength. The music is stopped at its start. Returns the handle,
+   or 0 (BASS_ERROR_FILEOPEN, _FILEFORM, _ILLPARAM, _INIT). The channel
+   functions below apply to it as to a file stream (position, seeking, DSP,
+   effects, data, syncs). Thread-safe; callable from callbacks. */
 BASSDEF HMUSIC BASS_MusicLoad(BOOL mem, const void *file, QWORD offset, DWORD length,
                               DWORD flags);
+
+/* Frees module music. Waits, as BASS_StreamFree. Thread-safe. */
 BASSDEF BOOL BASS_MusicFree(HMUSIC handle);
+
+/* Plays module music from its current position; music that has played to
+   its end starts again from its start; paused music resumes.
+   Thread-safe; callable from callbacks. */
 BASSDEF BOOL BASS_MusicPlay(HMUSIC handle);
-/* Length in bytes (playlen TRUE) or orders; (DWORD)-1 on failure. */
+
+/* playlen TRUE: the playing length in bytes (needs BASS_MUSIC_CALCLEN at
+   load, else BASS_ERROR_NOTAVAIL); FALSE: the number of orders (patterns in
+   the play list). (DWORD)-1 on failure; a playing length beyond 4 GiB reads
+   as 0xFFFFFFFE. Thread-safe; callable from callbacks. */
 BASSDEF DWORD BASS_MusicGetLength(HMUSIC handle, BOOL playlen);
 
 /* --- Channels (streams and music) ----------------------------------------- */
@@ -275,8 +292,9 @@ BASSDEF DWORD BASS_ChannelIsActive(HCHANNEL handle);
    Thread-safe; callable from callbacks. */
 BASSDEF QWORD BASS_ChannelGetPosition(HCHANNEL handle);
 
-/* Seeks a file stream to `pos` bytes (rounded down to a whole frame); the
-   next sample heard is that one. Beyond the length: BASS_ERROR_POSITION.
+/* Seeks a file stream or module music to `pos` bytes (rounded down to a
+   whole frame); the next sample heard is that one. Beyond the length:
+   BASS_ERROR_POSITION.
    Thread-safe; callable from callbacks. */
 BASSDEF BOOL BASS_ChannelSetPosition(HCHANNEL handle, QWORD pos);
 
@@ -311,8 +329,32 @@ BASSDEF HDSP BASS_ChannelSetDSP(HCHANNEL handle, DSPPROC *proc, void *user);
    run again. Thread-safe; callable from callbacks (then it does not wait). */
 BASSDEF BOOL BASS_ChannelRemoveDSP(HCHANNEL handle, HDSP dsp);
 
-/* Effects: not available in this build; SetFX returns 0 with BASS_ERROR_NOFX
-   and the others fail with BASS_ERROR_HANDLE. Thread-safe. */
+/* Effects. An effect works on the channel's audio at the channel's own rate,
+   in stereo, after its DSP callbacks and before it is resampled and mixed;
+   several effects run in the order they were set. They go away with their
+   channel. Types and their parameter records (defaults as
+   BASS_FXGetParameters reports them on a new effect; out-of-range values
+   make BASS_FXSetParameters fail with BASS_ERROR_ILLPARAM and keep the
+   previous ones):
+     BASS_FX_PARAMEQ, BASS_FXPARAMEQ: a peaking filter. fCenter 80..16000 Hz
+       (default 8000; limited to below half the channel's rate when it runs),
+       fBandwidth 1..36 semitones (12), fGain -15..15 dB (0).
+     BASS_FX_ECHO, BASS_FXECHO: fWetDryMix 0..100 % of echo in the output
+       (50), fFeedback 0..100 % fed back into the delay (50), fLeftDelay and
+       fRightDelay 1..2000 ms (500), lPanDelay FALSE/TRUE (FALSE; TRUE swaps
+       the sides at each repeat).
+     BASS_FX_REVERB, BASS_FXREVERB: fInGain -96..0 dB (0; the level of the
+       signal fed to the reverberation), fReverbMix -96..0 dB (0; the level
+       of the reverberation added to the unchanged signal), fReverbTime
+       0.001..3000 ms (1000; time for the reverberation to fall by 60 dB),
+       fHighFreqRTRatio 0.001..0.999 (0.001; the reverb time above a few kHz
+       as a share of fReverbTime).
+   New parameters take effect within a few milliseconds, smoothly.
+
+   SetFX returns the effect's handle, or 0 (BASS_ERROR_HANDLE, _ILLTYPE).
+   RemoveFX: TRUE when the effect was on the channel (BASS_ERROR_HANDLE
+   otherwise); the audio that follows is dry of it. Get/SetParameters take the
+   type's record. All four are thread-safe and callable from callbacks. */
 BASSDEF HFX BASS_ChannelSetFX(HCHANNEL handle, DWORD type);
 BASSDEF BOOL BASS_ChannelRemoveFX(HCHANNEL handle, HFX fx);
 BASSDEF BOOL BASS_FXGetParameters(HFX handle, void *params);

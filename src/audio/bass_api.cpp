@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "addon_entry.h"
 #include "bass.h"
 #include "engine.h"
 
@@ -36,6 +37,14 @@ bool lookup(DWORD handle, Found &found) {
   const int error = engine().find(handle, found);
   last_error = error;
   return error == BASS_OK;
+}
+
+// Like lookup, for module music only: other channels are BASS_ERROR_HANDLE.
+bool lookup_music(DWORD handle, Found &found) {
+  if (!lookup(handle, found)) return false;
+  if (found.channel->music()) return true;
+  last_error = BASS_ERROR_HANDLE;
+  return false;
 }
 
 DWORD add_channel(std::shared_ptr<Channel> channel) {
@@ -100,11 +109,16 @@ BOOL BASS_GetGlobalVolumes(DWORD *music, DWORD *sample, DWORD *stream) {
 }
 
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length,
-                              DWORD /*flags*/) {
+                              DWORD flags) {
+  return OLVEX_StreamCreateFileWith(mem, file, offset, length, flags, &open_file_decoder);
+}
+
+HSTREAM OLVEX_StreamCreateFileWith(BOOL mem, const void *file, QWORD offset, QWORD length,
+                                   DWORD /*flags*/, OlvexOpenDecoder *open) {
   if (const int error = engine().check_initialised()) return fail<HSTREAM>(error, 0);
   if (mem || !file || offset != 0 || length != 0) return fail<HSTREAM>(BASS_ERROR_ILLPARAM, 0);
   try {
-    OpenResult opened = open_file_decoder(static_cast<const char *>(file));
+    OpenResult opened = open(static_cast<const char *>(file));
     if (!opened.decoder) return fail<HSTREAM>(opened.error, 0);
     const PcmFormat format = opened.decoder->format();
     if (format.rate < 100 || format.rate > 192000) return fail<HSTREAM>(BASS_ERROR_FORMAT, 0);
@@ -145,17 +159,40 @@ QWORD BASS_StreamGetLength(HSTREAM handle) {
   return static_cast<QWORD>(found.channel->length()) * found.channel->bytes_per_frame();
 }
 
-HMUSIC BASS_MusicLoad(BOOL /*mem*/, const void * /*file*/, QWORD /*offset*/, DWORD /*length*/,
-                      DWORD /*flags*/) {
+HMUSIC BASS_MusicLoad(BOOL mem, const void *file, QWORD offset, DWORD length, DWORD flags) {
   if (const int error = engine().check_initialised()) return fail<HMUSIC>(error, 0);
-  return fail<HMUSIC>(BASS_ERROR_FILEFORM, 0);
+  if (mem || !file || offset != 0 || length != 0) return fail<HMUSIC>(BASS_ERROR_ILLPARAM, 0);
+  try {
+    OpenedMusic opened = open_music_decoder(static_cast<const char *>(file), engine().mix_rate());
+    if (!opened.decoder) return fail<HMUSIC>(opened.error, 0);
+    const MusicInfo music{opened.orders, (flags & BASS_MUSIC_CALCLEN) != 0};
+    return add_channel(std::make_shared<Channel>(engine().new_handle(), engine().mix_rate(),
+                                                 std::move(opened.decoder), music));
+  } catch (const std::bad_alloc &) {
+    return fail<HMUSIC>(BASS_ERROR_MEM, 0);
+  }
 }
 
-// No music can be loaded, so no handle is a music handle.
-BOOL BASS_MusicFree(HMUSIC /*handle*/) { return done(BASS_ERROR_HANDLE); }
-BOOL BASS_MusicPlay(HMUSIC /*handle*/) { return done(BASS_ERROR_HANDLE); }
-DWORD BASS_MusicGetLength(HMUSIC /*handle*/, BOOL /*playlen*/) {
-  return fail(BASS_ERROR_HANDLE, no_dword);
+BOOL BASS_MusicFree(HMUSIC handle) {
+  Found found;
+  if (!lookup_music(handle, found)) return FALSE;
+  return BASS_StreamFree(handle);
+}
+
+BOOL BASS_MusicPlay(HMUSIC handle) {
+  Found found;
+  if (!lookup_music(handle, found)) return FALSE;
+  return BASS_StreamPlay(handle, FALSE, 0);
+}
+
+DWORD BASS_MusicGetLength(HMUSIC handle, BOOL playlen) {
+  Found found;
+  if (!lookup_music(handle, found)) return no_dword;
+  const MusicInfo &music = *found.channel->music();
+  if (!playlen) return music.orders;
+  if (!music.length_known) return fail(BASS_ERROR_NOTAVAIL, no_dword);
+  const QWORD bytes = static_cast<QWORD>(found.channel->length()) * found.channel->bytes_per_frame();
+  return static_cast<DWORD>(std::min<QWORD>(bytes, no_dword - 1));
 }
 
 DWORD BASS_ChannelGetFlags(HCHANNEL handle) {
@@ -263,17 +300,38 @@ BOOL BASS_ChannelRemoveDSP(HCHANNEL handle, HDSP dsp) {
   return done(found.channel->remove_dsp(dsp) ? BASS_OK : BASS_ERROR_HANDLE);
 }
 
-HFX BASS_ChannelSetFX(HCHANNEL handle, DWORD /*type*/) {
+HFX BASS_ChannelSetFX(HCHANNEL handle, DWORD type) {
   Found found;
   if (!lookup(handle, found)) return 0;
-  return fail<HFX>(BASS_ERROR_NOFX, 0);
+  try {
+    auto effect = make_effect(type, found.channel->rate());
+    if (!effect) return fail<HFX>(BASS_ERROR_ILLTYPE, 0);
+    const HFX fx = engine().new_handle();
+    if (const int error = found.channel->add_effect(fx, std::move(effect))) return fail<HFX>(error, 0);
+    return fx;
+  } catch (const std::bad_alloc &) {
+    return fail<HFX>(BASS_ERROR_MEM, 0);
+  }
 }
 
-// No effect can be set, so no handle is an effect handle.
-BOOL BASS_ChannelRemoveFX(HCHANNEL /*handle*/, HFX /*fx*/) { return done(BASS_ERROR_HANDLE); }
-BOOL BASS_FXGetParameters(HFX /*handle*/, void * /*params*/) { return done(BASS_ERROR_HANDLE); }
-BOOL BASS_FXSetParameters(HFX /*handle*/, const void * /*params*/) {
-  return done(BASS_ERROR_HANDLE);
+BOOL BASS_ChannelRemoveFX(HCHANNEL handle, HFX fx) {
+  Found found;
+  if (!lookup(handle, found)) return FALSE;
+  return done(found.channel->remove_effect(fx));
+}
+
+BOOL BASS_FXGetParameters(HFX handle, void *params) {
+  if (!params) return done(BASS_ERROR_ILLPARAM);
+  Found found;
+  if (const int error = engine().find_effect(handle, found)) return done(error);
+  return done(found.channel->effect_parameters(handle, params));
+}
+
+BOOL BASS_FXSetParameters(HFX handle, const void *params) {
+  if (!params) return done(BASS_ERROR_ILLPARAM);
+  Found found;
+  if (const int error = engine().find_effect(handle, found)) return done(error);
+  return done(found.channel->set_effect_parameters(handle, params));
 }
 
 DWORD BASS_ChannelGetData(HCHANNEL handle, void *buffer, DWORD length) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "pcm.h"
 #include "spectrum.h"
 
 namespace olvex::audio {
@@ -40,6 +41,13 @@ Channel::Channel(HSTREAM handle, uint32_t mix_rate, std::unique_ptr<Decoder> dec
               decoder->format().channels == 1 ? BASS_SAMPLE_MONO : 0) {
   length_ = decoder->length();
   decoder_ = std::move(decoder);
+}
+
+Channel::Channel(HMUSIC handle, uint32_t mix_rate, std::unique_ptr<Decoder> decoder,
+                 MusicInfo music)
+    : Channel(handle, mix_rate, std::move(decoder)) {
+  is_music_ = true;
+  music_ = music;
 }
 
 Channel::Channel(HSTREAM handle, uint32_t mix_rate, uint32_t rate, DWORD flags, STREAMPROC *proc,
@@ -204,9 +212,54 @@ void Channel::add_sync(HSYNC sync, SYNCPROC *proc, void *user) {
   syncs_.push_back({sync, proc, user});
 }
 
+int Channel::add_effect(HFX fx, std::unique_ptr<Effect> effect) {
+  std::lock_guard lock(mutex_);
+  if (dead_) return BASS_ERROR_HANDLE;
+  effects_.push_back({fx, std::move(effect)});
+  return BASS_OK;
+}
+
+int Channel::remove_effect(HFX fx) {
+  std::unique_ptr<Effect> removed;  // freed after the lock is released
+  std::lock_guard lock(mutex_);
+  const auto it = std::find_if(effects_.begin(), effects_.end(),
+                               [&](const Fx &e) { return e.handle == fx; });
+  if (it == effects_.end()) return BASS_ERROR_HANDLE;
+  removed = std::move(it->effect);
+  effects_.erase(it);
+  return BASS_OK;
+}
+
+bool Channel::has_effect(HFX fx) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(effects_.begin(), effects_.end(),
+                     [&](const Fx &e) { return e.handle == fx; });
+}
+
+int Channel::effect_parameters(HFX fx, void *record) const {
+  std::lock_guard lock(mutex_);
+  for (const Fx &e : effects_) {
+    if (e.handle != fx) continue;
+    e.effect->get_parameters(record);
+    return BASS_OK;
+  }
+  return BASS_ERROR_HANDLE;
+}
+
+int Channel::set_effect_parameters(HFX fx, const void *record) {
+  std::lock_guard lock(mutex_);
+  for (const Fx &e : effects_) {
+    if (e.handle != fx) continue;
+    return e.effect->set_parameters(record) ? BASS_OK : BASS_ERROR_ILLPARAM;
+  }
+  return BASS_ERROR_HANDLE;
+}
+
 void Channel::free() {
+  std::vector<Fx> effects;  // freed after the lock is released
   std::unique_lock lock(mutex_);
   dead_ = true;
+  effects.swap(effects_);
   state_ = State::stopped;
   ++epoch_;
   if (callback_channel != this)
@@ -431,9 +484,19 @@ size_t Channel::read_callback(size_t frames) {
   return whole;
 }
 
-// Under the lock: `frames` 16-bit stereo frames in `stereo_` join the history
-// and go on, resampled when needed, to the ready frames.
+// Under the lock: `frames` 16-bit stereo frames in `stereo_` go through the
+// effects, join the history and go on, resampled when needed, to the ready
+// frames.
 void Channel::accept(size_t frames) {
+  constexpr float scale = 1.0f / 32768.0f;
+  floats_.resize(frames * 2);
+  for (size_t i = 0; i < frames * 2; ++i) floats_[i] = stereo_[i] * scale;
+  if (!effects_.empty()) {
+    for (const Fx &e : effects_) e.effect->process(floats_.data(), frames);
+    // The history holds what is heard.
+    to_pcm16(floats_.data(), stereo_.data(), frames * 2);
+  }
+
   const size_t slot = static_cast<size_t>(pulled_) % history_frames;
   const size_t first = std::min(frames, history_frames - slot);
   std::copy_n(stereo_.begin(), first * 2, history_.begin() + static_cast<ptrdiff_t>(slot * 2));
@@ -443,18 +506,13 @@ void Channel::accept(size_t frames) {
   history_end_ = pulled_;
   history_begin_ = std::max(history_begin_, history_end_ - static_cast<int64_t>(history_frames));
 
-  constexpr float scale = 1.0f / 32768.0f;
   if (freq_ == mix_rate_) {
     resampler_.reset();
-    const size_t start = ready_.size();
-    ready_.resize(start + frames * 2);
-    for (size_t i = 0; i < frames * 2; ++i) ready_[start + i] = stereo_[i] * scale;
+    ready_.insert(ready_.end(), floats_.begin(), floats_.end());
     return;
   }
   if (!resampler_ || resampler_->in_rate() != freq_)
     resampler_ = std::make_unique<Resampler>(freq_, mix_rate_);
-  floats_.resize(frames * 2);
-  for (size_t i = 0; i < frames * 2; ++i) floats_[i] = stereo_[i] * scale;
   resampler_->process(floats_.data(), frames, ready_);
 }
 

@@ -3,10 +3,10 @@
 // its audio through the pipeline
 //
 //   source (decoder, or the stream callback) -> 16-bit stereo -> DSP callbacks
-//   -> float -> resampler (to the mix rate, at the channel's frequency)
-//   -> ready frames -> volume and pan -> mix
+//   -> float -> effects -> resampler (to the mix rate, at the channel's
+//   frequency) -> ready frames -> volume and pan -> mix
 //
-// Effects belong between the DSP callbacks and the resampler.
+// Effects run under `mutex_` (they are the library's own code, not callbacks).
 //
 // Locking: `mutex_` guards all state below except what is marked "mixer
 // thread". Callbacks (stream, DSP, sync) are always called with `mutex_`
@@ -23,6 +23,7 @@
 
 #include "bass.h"
 #include "decoder.h"
+#include "effect.h"
 #include "resampler.h"
 
 namespace olvex::audio {
@@ -42,10 +43,18 @@ struct MixBlock {
   float stream_gain;    // global stream volume as a gain
 };
 
+// What module music adds to a channel.
+struct MusicInfo {
+  DWORD orders = 0;           // patterns in the play list
+  bool length_known = false;  // loaded with BASS_MUSIC_CALCLEN
+};
+
 class Channel {
  public:
   // A file stream playing `decoder`.
   Channel(HSTREAM handle, uint32_t mix_rate, std::unique_ptr<Decoder> decoder);
+  // Module music playing `decoder`.
+  Channel(HMUSIC handle, uint32_t mix_rate, std::unique_ptr<Decoder> decoder, MusicInfo music);
   // A stream whose data comes from `proc`.
   Channel(HSTREAM handle, uint32_t mix_rate, uint32_t rate, DWORD flags, STREAMPROC *proc,
           void *user);
@@ -60,6 +69,7 @@ class Channel {
   uint32_t rate() const { return format_.rate; }
   uint32_t bytes_per_frame() const { return bytes_per_frame_; }
   int64_t length() const { return length_; }  // frames; -1 for callback streams
+  const MusicInfo *music() const { return is_music_ ? &music_ : nullptr; }
 
   // Transport and queries, any thread. `heard` is the output's count now.
   // Each returns BASS_OK or an error code.
@@ -75,6 +85,14 @@ class Channel {
   void add_dsp(HDSP dsp, DSPPROC *proc, void *user);
   bool remove_dsp(HDSP dsp);
   void add_sync(HSYNC sync, SYNCPROC *proc, void *user);
+  // Effects, in the order they were added; each returns BASS_OK or an error
+  // code (BASS_ERROR_HANDLE: no such effect on this channel, or the channel
+  // is dead; BASS_ERROR_ILLPARAM: out-of-range parameters).
+  int add_effect(HFX fx, std::unique_ptr<Effect> effect);
+  int remove_effect(HFX fx);
+  bool has_effect(HFX fx) const;
+  int effect_parameters(HFX fx, void *record) const;
+  int set_effect_parameters(HFX fx, const void *record);
   // BASS_ChannelGetData: bytes written, or -1 with `error` set.
   DWORD data(void *buffer, DWORD length, uint64_t heard, int &error) const;
   // Makes the channel dead: nothing plays or calls back any more. Waits for a
@@ -97,6 +115,10 @@ class Channel {
     HDSP handle;
     DSPPROC *proc;
     void *user;
+  };
+  struct Fx {
+    HFX handle;
+    std::unique_ptr<Effect> effect;
   };
   struct Marker {  // `taken` source-timed frames mixed at `mix_index`
     uint64_t mix_index;
@@ -124,6 +146,8 @@ class Channel {
   STREAMPROC *proc_ = nullptr;  // set once by the constructor
   void *user_ = nullptr;
   int64_t length_ = -1;
+  bool is_music_ = false;  // set once by the constructor
+  MusicInfo music_;
 
   mutable std::mutex mutex_;
   std::condition_variable callbacks_done_;
@@ -142,6 +166,7 @@ class Channel {
   int pan_ = 0;
   std::vector<Dsp> dsps_;
   std::vector<SyncCall> syncs_;
+  std::vector<Fx> effects_;
 
   // The pipeline.
   std::unique_ptr<Resampler> resampler_;

@@ -38,6 +38,15 @@ OpenResult open_mpeg_decoder(const std::string &path);
 OpenResult open_vorbis_decoder(const std::string &path);
 OpenResult open_sndfile_decoder(const std::string &path);
 
+// Module music rendered at `rate`, with the number of orders (patterns in
+// its play list).
+struct OpenedMusic {
+  std::unique_ptr<Decoder> decoder;
+  uint32_t orders = 0;
+  int error = 0;
+};
+OpenedMusic open_music_decoder(const std::string &path, uint32_t rate);
+
 // Picks the decoder from the file's first bytes: Ogg, RIFF/other containers
 // libsndfile reads, ASF (left to the WMA add-on), and MPEG audio otherwise.
 OpenResult open_file_decoder(const std::string &path);

@@ -3,34 +3,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__SSE__)
+#include <xmmintrin.h>
 #endif
 
 #include "library_thread.h"
+#include "pcm.h"
 
 namespace olvex::audio {
 
 namespace {
 
 constexpr size_t block_frames = 1024;  // frames mixed at a time
-
-// Float samples (full scale ±1) to 16-bit, rounded to the nearest and
-// clipped. `count` is a multiple of 8.
-void to_pcm16(const float *in, int16_t *out, size_t count) {
-#if defined(__SSE2__)
-  const __m128 scale = _mm_set1_ps(32768.0f);
-  for (size_t i = 0; i < count; i += 8) {
-    // Conversion rounds to the nearest; packing saturates to -32768..32767.
-    const __m128i low = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(in + i), scale));
-    const __m128i high = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(in + i + 4), scale));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packs_epi32(low, high));
-  }
-#else
-  for (size_t i = 0; i < count; ++i)
-    out[i] = static_cast<int16_t>(std::lrint(std::clamp(in[i] * 32768.0f, -32768.0f, 32767.0f)));
-#endif
-}
 
 }  // namespace
 
@@ -80,6 +64,11 @@ int Engine::init(uint32_t rate, DWORD flags) {
   initialised_ = true;
   mixer_ = std::thread([this] {
     on_library_thread = true;
+#if defined(__SSE__)
+    // Effect tails fade into denormal numbers, which cost many times more
+    // than normal ones: the mixer flushes them to zero.
+    _mm_setcsr(_mm_getcsr() | _MM_FLUSH_ZERO_ON | 0x0040 /* denormals are zero */);
+#endif
     mix_loop();
   });
   return BASS_OK;
@@ -136,6 +125,19 @@ int Engine::find(DWORD handle, Found &found) const {
   found.channel = it->second;
   found.heard = output_->heard();
   return BASS_OK;
+}
+
+int Engine::find_effect(HFX fx, Found &found) const {
+  std::lock_guard lock(mutex_);
+  if (!initialised_) return BASS_ERROR_INIT;
+  for (const auto &[handle, channel] : channels_) {
+    if (channel->has_effect(fx)) {
+      found.channel = channel;
+      found.heard = output_->heard();
+      return BASS_OK;
+    }
+  }
+  return BASS_ERROR_HANDLE;
 }
 
 std::shared_ptr<Channel> Engine::remove(DWORD handle) {

@@ -41,6 +41,8 @@ class Engine {
   int add(std::shared_ptr<Channel> channel);
   // Error code BASS_ERROR_INIT or BASS_ERROR_HANDLE when not found.
   int find(DWORD handle, Found &found) const;
+  // The channel that holds effect `fx`; errors as find.
+  int find_effect(HFX fx, Found &found) const;
   std::shared_ptr<Channel> remove(DWORD handle);
   // A channel started playing: the mixer wakes if it idles.
   void wake();

@@ -13,6 +13,19 @@ std::string fixture(const std::string &name) {
   return std::string(root ? root : "fixtures") + "/audio/" + name;
 }
 
+void write_wav(const std::string &path, const Pcm &pcm) {
+  SF_INFO info{};
+  info.samplerate = pcm.rate;
+  info.channels = pcm.channels;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE *file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file) throw std::runtime_error("cannot write " + path + ": " + sf_strerror(nullptr));
+  const auto frames = static_cast<sf_count_t>(pcm.frames());
+  const sf_count_t written = sf_writef_short(file, pcm.samples.data(), frames);
+  sf_close(file);
+  if (written != frames) throw std::runtime_error("short write of " + path);
+}
+
 Pcm read_sound_file(const std::string &path) {
   SF_INFO info{};
   SNDFILE *file = sf_open(path.c_str(), SFM_READ, &info);
@@ -97,4 +110,16 @@ HSTREAM play_to_end(const std::string &file, std::atomic<int> &ends) {
   b.BASS_StreamPlay(stream, FALSE, 0);
   if (!wait_until([&] { return ends.load() > 0; })) throw std::runtime_error("no end");
   return stream;
+}
+
+Pcm capture_file(const std::string &file, const std::function<void(HSTREAM)> &setup) {
+  CaptureSession session;
+  const HSTREAM stream = bass().BASS_StreamCreateFile(FALSE, file.c_str(), 0, 0, 0);
+  if (!stream) throw std::runtime_error("cannot open " + file);
+  setup(stream);
+  std::atomic<int> ends{0};
+  bass().BASS_ChannelSetSync(stream, BASS_SYNC_END, 0, &count_sync, &ends);
+  bass().BASS_StreamPlay(stream, FALSE, 0);
+  if (!wait_until([&] { return ends.load() > 0; })) throw std::runtime_error("no end");
+  return session.finish();
 }

@@ -21,6 +21,9 @@ struct Pcm {
   size_t frames() const { return channels ? samples.size() / channels : 0; }
 };
 
+// Writes 16-bit PCM as a WAV file.
+void write_wav(const std::string &path, const Pcm &pcm);
+
 // Any file libsndfile reads (also checks that a capture is a valid WAV file).
 Pcm read_sound_file(const std::string &path);
 // What libmpg123 decodes from an MP3 file (16-bit, gapless).
@@ -53,3 +56,7 @@ void count_sync(HSYNC, DWORD, DWORD, void *user);
 
 // Plays `file` to its end on the current session and returns its handle.
 HSTREAM play_to_end(const std::string &file, std::atomic<int> &ends);
+
+// Plays `file` to its end on a capture session of its own, after `setup` has
+// prepared the stream, and returns what was heard.
+Pcm capture_file(const std::string &file, const std::function<void(HSTREAM)> &setup);

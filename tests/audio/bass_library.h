@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bass.h"
+#include "basswma.h"
 
 #define OLVEX_BASS_FUNCTIONS(X)                                                                   \
   X(BASS_GetVersion) X(BASS_ErrorGetCode) X(BASS_Init) X(BASS_Start) X(BASS_Free)                 \
@@ -24,3 +25,11 @@ struct BassLibrary {
 
 // Loads the library once; a missing library or function fails the test run.
 const BassLibrary &bass();
+
+// The WMA add-on, loaded the same way after libbass.so.
+struct BassWmaLibrary {
+  decltype(&::BASS_WMA_StreamCreateFile) BASS_WMA_StreamCreateFile = nullptr;
+  decltype(&::BASS_WMA_ChannelSetSync) BASS_WMA_ChannelSetSync = nullptr;
+};
+
+const BassWmaLibrary &basswma();

@@ -148,4 +148,54 @@ TEST(Threads, RemovingADspOrFreeingAStreamWaitsForItsCallback) {
   EXPECT_EQ(stream_proc.calls.load(), stream_calls);
 }
 
+// Effects are set, changed, read and removed from other threads while the
+// mixer runs them, and go away with their stream while it plays.
+TEST(Threads, EffectsChangeWhileMixing) {
+  const auto &b = bass();
+  CaptureSession session("16");
+  const HSTREAM stream = b.BASS_StreamCreateFile(FALSE, fixture("sweep44.ogg").c_str(), 0, 0, 0);
+  ASSERT_NE(stream, 0u);
+  std::vector<HFX> bands;
+  for (int band = 0; band < 10; ++band) bands.push_back(b.BASS_ChannelSetFX(stream, BASS_FX_PARAMEQ));
+  const HFX reverb = b.BASS_ChannelSetFX(stream, BASS_FX_REVERB);
+  b.BASS_StreamPlay(stream, FALSE, 0);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> rounds{0};
+  std::thread tuner([&] {
+    for (int i = 0; !stop; ++i) {
+      const BASS_FXPARAMEQ eq{100.0f + 50.0f * (i % 100), 4, static_cast<float>(i % 30 - 15)};
+      for (HFX band : bands) b.BASS_FXSetParameters(band, &eq);
+      const BASS_FXREVERB r{0, -8, 100.0f + (i % 30) * 100.0f, 0.1f};
+      b.BASS_FXSetParameters(reverb, &r);
+      BASS_FXREVERB read{};
+      b.BASS_FXGetParameters(reverb, &read);
+      ++rounds;
+      std::this_thread::yield();
+    }
+  });
+  std::thread echoes([&] {
+    while (!stop) {
+      const HFX echo = b.BASS_ChannelSetFX(stream, BASS_FX_ECHO);
+      BASS_FXECHO params{};
+      if (b.BASS_FXGetParameters(echo, &params)) {
+        params.fLeftDelay = 20;
+        b.BASS_FXSetParameters(echo, &params);
+      }
+      std::this_thread::yield();
+      b.BASS_ChannelRemoveFX(stream, echo);
+    }
+  });
+  ASSERT_TRUE(wait_until([&] { return rounds.load() > 50; }));
+  ASSERT_TRUE(wait_until([&] {
+    return b.BASS_ChannelGetPosition(stream) > b.BASS_ChannelSeconds2Bytes(stream, 1.0f);
+  }));
+  EXPECT_TRUE(b.BASS_StreamFree(stream));  // with its effects, while they are in use
+  stop = true;
+  tuner.join();
+  echoes.join();
+  BASS_FXREVERB read{};
+  EXPECT_FALSE(b.BASS_FXGetParameters(reverb, &read));
+}
+
 }  // namespace

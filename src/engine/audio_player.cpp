@@ -1,0 +1,447 @@
+#include "engine/audio_player.h"
+
+#include "engine/stream_analysers.h"
+#include "engine/visualisation.h"
+#include "fileinfo/rounding.h"
+#include "platform/application.h"
+#include "platform/message_box.h"
+
+namespace olvex::engine {
+
+namespace {
+
+using platform::LPARAM;
+using platform::LRESULT;
+using platform::UINT;
+using platform::WPARAM;
+
+constexpr platform::UINT_PTR VisualisationTimerId = 1;
+constexpr UINT VisualisationInterval = 33; // ms
+
+// Runs on the library's sync thread: it only hands the event to the player's
+// window, whose thread changes the mode.
+void EndOfStreamSync(HSYNC, DWORD, DWORD, void *user)
+{
+    platform::PostMessage(static_cast<platform::HWND>(reinterpret_cast<std::uintptr_t>(user)), WM_STREAMEND, 0, 0);
+}
+
+void *AsUserValue(platform::HWND window)
+{
+    return reinterpret_cast<void *>(static_cast<std::uintptr_t>(window));
+}
+
+// The library's version number holds the major version in its low word and
+// the minor one in its high word. Compared as a pair, so that 2.0 counts as
+// newer than 1.8.
+bool AtLeastVersion18(DWORD version)
+{
+    const DWORD major = version & 0xFFFF;
+    const DWORD minor = version >> 16;
+    return major > 1 || (major == 1 && minor >= 8);
+}
+
+std::string VersionText(DWORD version)
+{
+    return std::to_string(version & 0xFFFF) + "." + std::to_string(version >> 16);
+}
+
+} // namespace
+
+TAudioPlayer::TAudioPlayer(std::string libraryFolder) : libraryFolder_(std::move(libraryFolder))
+{
+    ownerWindow_ = platform::Application().Handle();
+    window_ = platform::CreateMessageWindow(
+        [this](UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
+    try {
+        StartUp();
+    } catch (...) {
+        // The window's handler refers to this player, which will not exist.
+        platform::DestroyWindow(window_);
+        throw;
+    }
+}
+
+// Loads and starts the library; each failure ends the start-up there and
+// leaves the player not ready.
+void TAudioPlayer::StartUp()
+{
+    if (!bass_.Load(libraryFolder_))
+        return;
+    const DWORD version = bass_.BASS_GetVersion();
+    if (!AtLeastVersion18(version)) {
+        ShowError("BASS version is not 1.8 or higher");
+        return;
+    }
+    if (!bass_.BASS_Init(-1, 44100, 0, AsUserValue(ownerWindow_))) {
+        ShowError("Can't initialize device");
+        return;
+    }
+    if (!bass_.BASS_Start())
+        return;
+    playerReady_ = true;
+
+    deviceInfo_.size = 56;
+    bass_.BASS_GetInfo(&deviceInfo_);
+    dx8EffectReady_ = deviceInfo_.dsver >= 8;
+    if (!dx8EffectReady_)
+        platform::MessageBox(ownerWindow_,
+                             "DirectX Ver 8 are not installed.\r\nSound effects except flanger are disabled.",
+                             "Warning", platform::MB_OK | platform::MB_ICONWARNING);
+
+    DWORD music = 0;
+    DWORD sample = 0;
+    DWORD stream = 0;
+    bass_.BASS_GetGlobalVolumes(&music, &sample, &stream);
+    musicVolume_ = static_cast<std::int32_t>(music);
+    streamVolume_ = static_cast<std::int32_t>(stream);
+    bassDllVer_ = VersionText(version);
+
+    wma_.Load(libraryFolder_);
+    analysers_ = std::make_unique<TStreamAnalysers>();
+    visualiser_ = std::make_unique<TVisualisationOutput>();
+}
+
+TAudioPlayer::~TAudioPlayer()
+{
+    if (mode_ == pmPlaying)
+        Stop();
+    bass_.Unload();
+    wma_.Unload();
+    DisableVisualisationTimer();
+    analysers_.reset();
+    platform::DestroyWindow(window_);
+    visualiser_.reset();
+}
+
+LRESULT TAudioPlayer::WindowProc(UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case platform::WM_QUERYENDSESSION:
+        return 1;
+    case platform::WM_TIMER:
+        if (wParam == VisualisationTimerId)
+            VisualisationTick();
+        return 0;
+    case WM_STREAMEND:
+        mode_ = pmStopped;
+        if (OnPlayEnd)
+            OnPlayEnd(*this);
+        return 0;
+    case WM_NEWFFTDATA:
+        if (OnNewFFTData)
+            OnNewFFTData(*this, bandOut_);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+// --- Transport -------------------------------------------------------------------
+
+void TAudioPlayer::Play()
+{
+    if (channelKind_ == ckNone || mode_ == pmPlaying)
+        return;
+    if (mode_ == pmPaused) {
+        Resume();
+        return;
+    }
+    if (mode_ == pmStopped) {
+        SetPosition(0);
+        Restart();
+        return;
+    }
+    if (!StartChannel())
+        return;
+    SetEndSync();
+    mode_ = pmPlaying;
+    EnableVisualisationTimerForListener();
+}
+
+void TAudioPlayer::Restart()
+{
+    if (mode_ != pmStopped)
+        return;
+    // The end sync set by the first Play stays with the channel.
+    if (!StartChannel())
+        return;
+    mode_ = pmPlaying;
+    EnableVisualisationTimerForListener();
+}
+
+void TAudioPlayer::Pause()
+{
+    if (mode_ != pmPlaying)
+        return;
+    bass_.BASS_ChannelPause(channel_);
+    mode_ = pmPaused;
+}
+
+void TAudioPlayer::Resume()
+{
+    if (mode_ != pmPaused)
+        return;
+    bass_.BASS_ChannelResume(channel_);
+    mode_ = pmPlaying;
+    EnableVisualisationTimerForListener();
+}
+
+void TAudioPlayer::SetPaused(bool paused)
+{
+    if (paused)
+        Pause();
+    else
+        Resume();
+}
+
+void TAudioPlayer::Stop()
+{
+    if (mode_ != pmPlaying)
+        return;
+    bass_.BASS_ChannelStop(channel_);
+    mode_ = pmStopped;
+}
+
+bool TAudioPlayer::StartChannel()
+{
+    switch (channelKind_) {
+    case ckStream:
+    case ckWMAStream:
+        return bass_.BASS_StreamPlay(channel_, FALSE, 0);
+    case ckMusic:
+        return bass_.BASS_MusicPlay(channel_);
+    default:
+        return false;
+    }
+}
+
+void TAudioPlayer::SetEndSync()
+{
+    if (channelKind_ == ckWMAStream)
+        wma_.BASS_WMA_ChannelSetSync(channel_, BASS_SYNC_END, 0, &EndOfStreamSync, AsUserValue(window_));
+    else
+        bass_.BASS_ChannelSetSync(channel_, BASS_SYNC_END, 0, &EndOfStreamSync, AsUserValue(window_));
+}
+
+std::uint32_t TAudioPlayer::GetPlayLength()
+{
+    switch (channelKind_) {
+    case ckStream:
+    case ckWMAStream: {
+        const QWORD length = bass_.BASS_StreamGetLength(channel_);
+        return static_cast<std::int64_t>(length) < 0 ? 0 : BytesToMilliseconds(length);
+    }
+    case ckMusic: {
+        const DWORD length = bass_.BASS_MusicGetLength(channel_, TRUE);
+        return length == static_cast<DWORD>(-1) ? 0 : BytesToMilliseconds(length);
+    }
+    default:
+        return 0;
+    }
+}
+
+std::uint32_t TAudioPlayer::GetPosition()
+{
+    if (channelKind_ != ckStream && channelKind_ != ckWMAStream)
+        return 0; // module music reports no position
+    const QWORD position = bass_.BASS_ChannelGetPosition(channel_);
+    return static_cast<std::int64_t>(position) < 0 ? 0 : BytesToMilliseconds(position);
+}
+
+std::uint32_t TAudioPlayer::BytesToMilliseconds(QWORD bytes)
+{
+    // A failed conversion gives negative seconds: no time rather than a
+    // huge unsigned one.
+    const float seconds = bass_.BASS_ChannelBytes2Seconds(channel_, bytes);
+    if (!(seconds > 0))
+        return 0;
+    return static_cast<std::uint32_t>(RoundHalfEven(static_cast<double>(seconds) * 1000));
+}
+
+void TAudioPlayer::SetPosition(std::uint32_t milliseconds)
+{
+    if (channelKind_ == ckNone || milliseconds > streamInfo_.Duration)
+        return;
+    if (channelKind_ != ckStream && channelKind_ != ckWMAStream)
+        return;
+    const auto seconds = static_cast<float>(milliseconds / 1000.0);
+    bass_.BASS_ChannelSetPosition(channel_, bass_.BASS_ChannelSeconds2Bytes(channel_, seconds));
+}
+
+void TAudioPlayer::SetVolume(std::int32_t volume)
+{
+    if (volume > 100)
+        volume = 100;
+    else if (volume < -1)
+        volume = 0;
+    // The host sets the volume at start-up whether or not the library is
+    // there; without it the value is only kept.
+    const bool loaded = bass_.Loaded();
+    if (channelKind_ == ckMusic) {
+        if (loaded)
+            bass_.BASS_SetGlobalVolumes(volume, -1, -1);
+        musicVolume_ = volume;
+    } else {
+        if (loaded)
+            bass_.BASS_SetGlobalVolumes(-1, -1, volume);
+        streamVolume_ = volume;
+    }
+}
+
+void TAudioPlayer::ShowError(const std::string &text)
+{
+    const int code = bass_.Loaded() ? bass_.BASS_ErrorGetCode() : BASS_ERROR_UNKNOWN;
+    platform::MessageBox(ownerWindow_,
+                         text + "\r\n(error code: " + std::to_string(static_cast<std::uint32_t>(code)) + ")",
+                         "Error", platform::MB_OK | platform::MB_ICONERROR);
+}
+
+// --- Files ----------------------------------------------------------------------------
+
+bool TAudioPlayer::GetStreamInfo(const std::string &path, TStreamInfo &info, TSupportKind &support,
+                                 std::int32_t &pluginIndex)
+{
+    info = TStreamInfo{};
+    info.FileName = path;
+    support = skNone;
+    pluginIndex = -1;
+    return analysers_ && analysers_->Examine(path, wma_.Loaded(), info, support);
+}
+
+bool TAudioPlayer::Open(const std::string &path)
+{
+    if (!playerReady_) {
+        platform::MessageBox(ownerWindow_, "Player is not ready !", "Confirm", platform::MB_OK);
+        return false;
+    }
+    TStreamInfo info;
+    TSupportKind support = skNone;
+    std::int32_t pluginIndex = -1;
+    if (!GetStreamInfo(path, info, support, pluginIndex)) {
+        ShowError("Invalid stream file(" + path + ") !");
+        return false;
+    }
+    ReleaseChannel();
+    if (!OpenOnLibraryRoutes(path))
+        return false;
+    // The effects went away with the old channel; the new one gets the
+    // stored switch.
+    ResetEffectHandles();
+    SetSoundEffects(soundEffects_);
+    currentFile_ = path;
+    streamInfo_ = info;
+    currentSupport_ = support;
+    mode_ = pmReady;
+    return true;
+}
+
+// Frees the current channel; kind, handle and mode stay until the next
+// channel replaces them.
+void TAudioPlayer::ReleaseChannel()
+{
+    switch (channelKind_) {
+    case ckStream:
+    case ckWMAStream:
+        bass_.BASS_StreamFree(channel_);
+        break;
+    case ckMusic:
+        bass_.BASS_MusicFree(channel_);
+        break;
+    default:
+        break;
+    }
+}
+
+// Tries the file stream, the WMA add-on's stream and module music, in this
+// order; the first handle wins.
+bool TAudioPlayer::OpenOnLibraryRoutes(const std::string &path)
+{
+    DWORD handle = bass_.BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+    TChannelKind kind = ckStream;
+    if (handle == 0 && wma_.Loaded()) {
+        handle = wma_.BASS_WMA_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+        kind = ckWMAStream;
+    }
+    if (handle == 0) {
+        handle = bass_.BASS_MusicLoad(FALSE, path.c_str(), 0, 0, BASS_MUSIC_CALCLEN);
+        kind = ckMusic;
+    }
+    channelKind_ = handle != 0 ? kind : ckNone;
+    channel_ = handle;
+    if (handle == 0) {
+        ShowError("Can't play the file");
+        return false;
+    }
+    if (bass_.BASS_ChannelGetFlags(handle) & BASS_SAMPLE_8BITS) {
+        // The handle is released whichever route made it; the player keeps
+        // no released handle as its channel.
+        bass_.BASS_MusicFree(handle);
+        bass_.BASS_StreamFree(handle);
+        channelKind_ = ckNone;
+        channel_ = 0;
+        ShowError("Sound card does not support 16-bit sources.");
+        return false;
+    }
+    return true;
+}
+
+// --- Effects -----------------------------------------------------------------------
+
+void TAudioPlayer::SetSoundEffects(TSoundEffects effects)
+{
+    soundEffects_ = effects;
+    if (channelKind_ == ckNone)
+        return;
+    effects_.Apply(bass_, channel_, effects, dx8EffectReady_);
+}
+
+void TAudioPlayer::ResetEffectHandles()
+{
+    effects_.ResetHandles(dx8EffectReady_);
+}
+
+// --- Visualisation -------------------------------------------------------------------
+
+void TAudioPlayer::EnableVisualisationTimer()
+{
+    if (visualisationTimerEnabled_)
+        return;
+    visualisationTimerEnabled_ = platform::SetTimer(window_, VisualisationTimerId, VisualisationInterval);
+}
+
+void TAudioPlayer::EnableVisualisationTimerForListener()
+{
+    if (OnNewFFTData)
+        EnableVisualisationTimer();
+}
+
+void TAudioPlayer::DisableVisualisationTimer()
+{
+    if (!visualisationTimerEnabled_)
+        return;
+    platform::KillTimer(window_, VisualisationTimerId);
+    visualisationTimerEnabled_ = false;
+}
+
+// Only the tick switches the timer off: when it finds the channel not
+// playing (stopped, paused, ended or gone), the levels stay as they were.
+void TAudioPlayer::VisualisationTick()
+{
+    if (bass_.BASS_ChannelIsActive(channel_) != BASS_ACTIVE_PLAYING) {
+        DisableVisualisationTimer();
+        return;
+    }
+    static_assert(std::tuple_size_v<decltype(spectrum_)> == SpectrumBins);
+    if (bass_.BASS_ChannelGetData(channel_, spectrum_.data(), BASS_DATA_FFT512) == static_cast<DWORD>(-1)) {
+        bandOut_.fill(0);
+        return;
+    }
+    // Ticks never overlap: nothing below dispatches messages, so the timer
+    // can keep running while the tick works.
+    UpdateBandLevels(spectrum_.data(), bandOut_);
+    platform::PostMessage(window_, WM_NEWFFTDATA, 0, 0);
+    if (visualisationOutputOn_ && visualiser_)
+        visualiser_->Write(bass_, channel_);
+}
+
+} // namespace olvex::engine
