@@ -450,6 +450,11 @@ void SetSeekWhilePaused()
     E().SeekWhilePaused = true;
 }
 
+std::uint32_t BufferedBytes()
+{
+    return Buffered();
+}
+
 DWORD EmulatorStreamProc(HSTREAM, void *buffer, DWORD length, void *)
 {
     const std::uint32_t restarts = E().Restarts.load();

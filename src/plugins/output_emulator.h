@@ -96,6 +96,8 @@ platform::HWND Window();
 // The next Flush belongs to a seek and acts on a paused stream too.
 // Thread: any.
 void SetSeekWhilePaused();
+// Bytes written and not yet handed to the stream. Thread: any.
+std::uint32_t BufferedBytes();
 
 // The stream callback (the audio library's mixer thread): copies up to
 // `length` buffered bytes to `buffer`, waiting a bounded time for data.

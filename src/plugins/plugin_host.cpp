@@ -287,6 +287,11 @@ void SetSeekWhilePaused()
     OutputEmulator::SetSeekWhilePaused();
 }
 
+bool OutputDrained()
+{
+    return OutputEmulator::BufferedBytes() == 0;
+}
+
 std::string GetProgramDir()
 {
     std::string dir = platform::ProgramDir();

@@ -81,6 +81,8 @@ int ActivePlugin();
 // plug-in's own (0 when none is active).
 int OutputTime(bool fromEmulator);
 void SetSeekWhilePaused();
+// Everything plug-ins wrote has been handed to the emulator's stream.
+bool OutputDrained();
 // The program folder with a trailing "/".
 std::string GetProgramDir();
 // The file names of the shared objects in the Plugins folder, sorted.
