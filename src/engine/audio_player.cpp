@@ -380,9 +380,10 @@ void TAudioPlayer::SetVolume(std::int32_t volume)
     if (channelKind_ == ckPlugin) {
         // -1 keeps the volume on every route; on the plug-in's 0..255 scale
         // it would be a real (and odd) value.
-        if (volume >= 0)
+        if (volume >= 0) {
             pluginModule_->SetVolume(static_cast<int>(RoundHalfEven(volume * 255 / 100.0)));
-        pluginVolume_ = volume;
+            pluginVolume_ = volume;
+        }
     } else if (channelKind_ == ckMusic) {
         if (loaded)
             bass_.BASS_SetGlobalVolumes(volume, -1, -1);

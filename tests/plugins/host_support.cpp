@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -210,10 +211,15 @@ void CaptureTest::TearDown()
 std::vector<std::int16_t> CaptureTest::FinishCapture()
 {
     TestBass().BASS_Free();
-    std::ifstream in(captureDir_.path().toStdString() + "/capture.wav", std::ios::binary);
+    return ReadWavSamples(captureDir_.path().toStdString() + "/capture.wav");
+}
+
+std::vector<std::int16_t> ReadWavSamples(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::vector<std::int16_t> samples;
-    // RIFF header, then chunks: find "data".
+    // The RIFF header, then chunks: find "data".
     for (std::size_t at = 12; at + 8 <= bytes.size();) {
         std::uint32_t size = 0;
         std::memcpy(&size, bytes.data() + at + 4, 4);
@@ -226,6 +232,20 @@ std::vector<std::int16_t> CaptureTest::FinishCapture()
         at += 8 + size + (size & 1);
     }
     return samples;
+}
+
+TSkip FindSkip(const std::vector<std::int16_t> &played, const std::vector<std::int16_t> &reference)
+{
+    TSkip skip;
+    const auto mismatch = std::mismatch(played.begin(), played.end(), reference.begin(), reference.end());
+    skip.Head = static_cast<std::size_t>(mismatch.first - played.begin());
+    const std::size_t rest = played.size() - skip.Head;
+    if (rest > reference.size())
+        return skip;
+    skip.Resume = reference.size() - rest;
+    skip.Valid = std::equal(played.begin() + static_cast<std::ptrdiff_t>(skip.Head), played.end(),
+                            reference.begin() + static_cast<std::ptrdiff_t>(skip.Resume));
+    return skip;
 }
 
 namespace {

@@ -113,6 +113,8 @@ private:
     QTemporaryDir captureDir_;
 };
 
+// The interleaved 16-bit samples of a WAV file's data chunk.
+std::vector<std::int16_t> ReadWavSamples(const std::string &path);
 // 16-bit interleaved PCM of a FLAC file as libFLAC decodes it (empty when it
 // cannot be decoded).
 std::vector<std::int16_t> DecodeFlac(const std::string &path);
@@ -121,3 +123,13 @@ std::vector<std::int16_t> DecodeFlac(const std::string &path);
 std::vector<std::int16_t> WithoutSilentFrames(const std::vector<std::int16_t> &stereo);
 // The fixtures made at build time for these tests.
 std::string Fixture(const std::string &name);
+
+// How `played` is made of `reference`: its first `Head` samples are the
+// reference's first ones, and all the rest is the reference's end from
+// sample `Resume` on (one skip, as a seek makes). Valid is false otherwise.
+struct TSkip {
+    bool Valid = false;
+    std::size_t Head = 0;
+    std::size_t Resume = 0;
+};
+TSkip FindSkip(const std::vector<std::int16_t> &played, const std::vector<std::int16_t> &reference);

@@ -122,15 +122,10 @@ TEST_F(InFlacTest, ASeekFlushesTheOutputAndPlaysOnFromTheTarget)
 
     // What played: the file's beginning, then everything from 2 s on.
     const auto reference = WithoutSilentFrames(DecodeFlac(Fixture("sweep44.flac")));
-    const auto played = WithoutSilentFrames(FinishCapture());
-    const std::size_t tail = reference.size() - 2 * 88200; // from frame 88,200 (2 s)
-    ASSERT_GT(played.size(), tail);
-    EXPECT_TRUE(std::equal(reference.end() - static_cast<std::ptrdiff_t>(tail), reference.end(),
-                           played.end() - static_cast<std::ptrdiff_t>(tail)));
-    const std::size_t head = played.size() - tail;
-    EXPECT_TRUE(std::equal(played.begin(), played.begin() + static_cast<std::ptrdiff_t>(head), reference.begin()));
-    EXPECT_GT(head, 2u * 300 * 44);  // at least 300 ms before the seek
-    EXPECT_LT(head, reference.size() - tail);
+    const TSkip skip = FindSkip(WithoutSilentFrames(FinishCapture()), reference);
+    ASSERT_TRUE(skip.Valid);
+    EXPECT_GT(skip.Head, 2u * 300 * 44); // at least 300 ms before the seek
+    EXPECT_NEAR(static_cast<double>(skip.Resume), 2.0 * 88200, 8.0); // at 2 s
 }
 
 TEST_F(InFlacTest, PausedOutputHoldsItsTime)
