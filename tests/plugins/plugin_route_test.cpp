@@ -88,7 +88,8 @@ TEST_F(RouteTest, AFlacFilePlaysPausesSeeksAndEndsThroughThePlugin)
     EXPECT_FALSE(player_->PluginBusy());
     EXPECT_GT(player_->GetPosition(), 200u);
     ASSERT_TRUE(PumpUntil([this] { return player_->PluginOutputStarted(); }));
-    EXPECT_GT(player_->ChannelHandle(), 1u); // the emulator's stream
+    // The channel is the emulator's stream now.
+    EXPECT_NE(TestBass().BASS_ChannelIsActive(player_->ChannelHandle()), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
     EXPECT_EQ(player_->StreamInfo().SampleRate, 44100);
     EXPECT_EQ(player_->StreamInfo().Channels, 2);
 
