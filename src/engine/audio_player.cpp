@@ -172,14 +172,19 @@ LRESULT TAudioPlayer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (OnNewFFTData)
             OnNewFFTData(*this, bandOut_);
         return 0;
+    // The output emulator's news concern a plug-in channel only: one that
+    // comes late, after another route took over, is dropped.
     case WM_PLUGINEOF:
-        PluginEnded();
+        if (channelKind_ == ckPlugin)
+            PluginEnded();
         return 0;
     case plugins::WM_PLUGINSTARTPLAY:
-        PluginStartedPlaying(*reinterpret_cast<const plugins::TOutputFormat *>(lParam));
+        if (channelKind_ == ckPlugin)
+            PluginStartedPlaying(*reinterpret_cast<const plugins::TOutputFormat *>(lParam));
         return 0;
     case plugins::WM_PLUGINCHANNEL:
-        channel_ = static_cast<DWORD>(wParam);
+        if (channelKind_ == ckPlugin)
+            channel_ = static_cast<DWORD>(wParam);
         return 0;
     case plugins::WM_SETPLUGINFIRST:
         pluginFirst_ = lParam != 0;
@@ -532,8 +537,8 @@ bool TAudioPlayer::OpenOnLibraryRoutes(const std::string &path)
 // The plug-in plays the current file; it counts as started once its output
 // time passes 200 ms. Messages are dispatched meanwhile, so the emulator's
 // announcements arrive; the busy flag keeps Play, Restart and SetPosition
-// out. True when started.
-bool TAudioPlayer::PluginStartSequence()
+// out. A plug-in that does not start leaves the mode as it was.
+void TAudioPlayer::PluginStartSequence()
 {
     pluginBusy_ = true;
     outputStarted_ = false;
@@ -551,7 +556,6 @@ bool TAudioPlayer::PluginStartSequence()
     pluginBusy_ = false;
     if (started)
         mode_ = pmPlaying;
-    return started;
 }
 
 // After a plug-in seek: waits while playing until the emulator reports the

@@ -202,7 +202,7 @@ private:
     bool OpenOnLibraryRoutes(const std::string &path);
     void AskPlugins(const std::string &path, TStreamInfo &info, TSupportKind &support,
                     std::int32_t &pluginIndex, bool &result);
-    bool PluginStartSequence();
+    void PluginStartSequence();
     void WaitForPluginSeek();
     void PluginEnded();
     void PluginStartedPlaying(const plugins::TOutputFormat &format);

@@ -147,8 +147,18 @@ TEST_F(RouteTest, AFileBothRoutesPlayGoesToThePluginOnlyWhenPluginFirst)
     EXPECT_STREQ(Tone("tone_wav").LastFile, file.c_str());
 
     // Opening the next file releases the plug-in channel first.
+    player_->SetPluginFirst(false);
     ASSERT_TRUE(player_->Open(file));
     EXPECT_EQ(Tone("tone_wav").Stop, 1);
+    EXPECT_EQ(player_->ChannelKind(), ckStream);
+
+    // An end the plug-in reported late concerns the library's stream no more.
+    player_->Play();
+    ASSERT_EQ(player_->PlayerMode(), pmPlaying);
+    ASSERT_TRUE(platform::PostMessage(GetEmulatorWindow(), WM_PLUGINEOF, 0, 0));
+    PumpUntil([] { return false; }, 0.1);
+    EXPECT_EQ(player_->PlayerMode(), pmPlaying);
+    EXPECT_EQ(playEnds_, 0);
 }
 
 TEST_F(RouteTest, WhoComesFirstIsSetThroughThePlayersWindow)
