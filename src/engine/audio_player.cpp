@@ -1,10 +1,17 @@
 #include "engine/audio_player.h"
 
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "engine/stream_analysers.h"
 #include "engine/visualisation.h"
 #include "fileinfo/rounding.h"
 #include "platform/application.h"
 #include "platform/message_box.h"
+#include "plugins/plugin_config_form.h"
 
 namespace olvex::engine {
 
@@ -17,6 +24,25 @@ using platform::WPARAM;
 
 constexpr platform::UINT_PTR VisualisationTimerId = 1;
 constexpr UINT VisualisationInterval = 33; // ms
+
+// The plug-in route's bounded waits: rounds and the sleep after each.
+constexpr int PluginStartPolls = 60;
+constexpr int PluginStartSleep = 50;   // ms
+constexpr int PluginStartedAfter = 200; // ms of output time
+constexpr int PluginSeekSleeps = 51;
+constexpr int PluginSeekSleep = 40;    // ms
+constexpr int PluginDrainSleep = 50;   // ms
+
+// A channel handle of the plug-in route while the plug-in is being started,
+// before the emulator announces its stream.
+constexpr DWORD PluginStarting = 1;
+
+// Dispatches the thread's messages, then sleeps: the system's way of waiting.
+void PumpAndSleep(int milliseconds)
+{
+    platform::PumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 // Runs on the library's sync thread: it only hands the event to the player's
 // window, whose thread changes the mode.
@@ -52,6 +78,7 @@ TAudioPlayer::TAudioPlayer(std::string libraryFolder) : libraryFolder_(std::move
     ownerWindow_ = platform::Application().Handle();
     window_ = platform::CreateMessageWindow(
         [this](UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
+    plugins::SetPlayerWindow(window_);
     try {
         StartUp();
     } catch (...) {
@@ -97,23 +124,37 @@ void TAudioPlayer::StartUp()
     bassDllVer_ = VersionText(version);
 
     // The WMA add-on is loaded when a file first needs it (WmaAddOnLoaded).
+    plugins::InitPlugins(plugins::TEmulatorBass::From(bass_));
+    pluginHost_ = true;
     analysers_ = std::make_unique<TStreamAnalysers>();
     visualiser_ = std::make_unique<TVisualisationOutput>();
 }
 
 TAudioPlayer::~TAudioPlayer()
 {
-    if (mode_ == pmPlaying)
+    // A plug-in's thread must end whatever the mode, paused included.
+    if (channelKind_ == ckPlugin) {
+        if (channel_ != 0 && pluginModule_)
+            pluginModule_->Stop();
+    } else if (mode_ == pmPlaying) {
         Stop();
+    }
+    // Plug-ins may still use their output while they quit, and the
+    // emulator's stream belongs to the library: the host goes first.
+    if (pluginHost_)
+        plugins::FreePlugins();
     bass_.Unload();
     wma_.Unload();
     DisableVisualisationTimer();
     analysers_.reset();
     platform::DestroyWindow(window_);
+    if (plugins::PlayerWindow() == window_)
+        plugins::SetPlayerWindow(0);
+    pluginForm_.reset();
     visualiser_.reset();
 }
 
-LRESULT TAudioPlayer::WindowProc(UINT message, WPARAM wParam, LPARAM)
+LRESULT TAudioPlayer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case platform::WM_QUERYENDSESSION:
@@ -131,6 +172,23 @@ LRESULT TAudioPlayer::WindowProc(UINT message, WPARAM wParam, LPARAM)
         if (OnNewFFTData)
             OnNewFFTData(*this, bandOut_);
         return 0;
+    // The output emulator's news concern a plug-in channel only: one that
+    // comes late, after another route took over, is dropped.
+    case WM_PLUGINEOF:
+        if (channelKind_ == ckPlugin)
+            PluginEnded();
+        return 0;
+    case plugins::WM_PLUGINSTARTPLAY:
+        if (channelKind_ == ckPlugin)
+            PluginStartedPlaying(*reinterpret_cast<const plugins::TOutputFormat *>(lParam));
+        return 0;
+    case plugins::WM_PLUGINCHANNEL:
+        if (channelKind_ == ckPlugin)
+            channel_ = static_cast<DWORD>(wParam);
+        return 0;
+    case plugins::WM_SETPLUGINFIRST:
+        pluginFirst_ = lParam != 0;
+        return 0;
     default:
         return 0;
     }
@@ -140,15 +198,23 @@ LRESULT TAudioPlayer::WindowProc(UINT message, WPARAM wParam, LPARAM)
 
 void TAudioPlayer::Play()
 {
-    if (channelKind_ == ckNone || mode_ == pmPlaying)
+    if (channelKind_ == ckNone || mode_ == pmPlaying || pluginBusy_)
         return;
     if (mode_ == pmPaused) {
         Resume();
         return;
     }
     if (mode_ == pmStopped) {
-        SetPosition(0);
+        // A plug-in plays its file again from the start by itself.
+        if (channelKind_ != ckPlugin)
+            SetPosition(0);
         Restart();
+        return;
+    }
+    if (channelKind_ == ckPlugin) {
+        // No end sync: the plug-in reports its end; the visualisation waits
+        // for the output to sound.
+        PluginStartSequence();
         return;
     }
     if (!StartChannel())
@@ -162,6 +228,11 @@ void TAudioPlayer::Restart()
 {
     if (mode_ != pmStopped)
         return;
+    if (channelKind_ == ckPlugin) {
+        if (!pluginBusy_)
+            PluginStartSequence();
+        return;
+    }
     // The end sync set by the first Play stays with the channel.
     if (!StartChannel())
         return;
@@ -173,7 +244,10 @@ void TAudioPlayer::Pause()
 {
     if (mode_ != pmPlaying)
         return;
-    bass_.BASS_ChannelPause(channel_);
+    if (channelKind_ == ckPlugin)
+        pluginModule_->Pause();
+    else
+        bass_.BASS_ChannelPause(channel_);
     mode_ = pmPaused;
 }
 
@@ -181,6 +255,13 @@ void TAudioPlayer::Resume()
 {
     if (mode_ != pmPaused)
         return;
+    if (channelKind_ == ckPlugin) {
+        pluginModule_->UnPause();
+        mode_ = pmPlaying;
+        if (outputStarted_)
+            EnableVisualisationTimerForListener();
+        return;
+    }
     bass_.BASS_ChannelResume(channel_);
     mode_ = pmPlaying;
     EnableVisualisationTimerForListener();
@@ -198,7 +279,16 @@ void TAudioPlayer::Stop()
 {
     if (mode_ != pmPlaying)
         return;
-    bass_.BASS_ChannelStop(channel_);
+    if (channelKind_ == ckPlugin) {
+        if (channel_ != 0) {
+            pluginModule_->Stop();
+            channel_ = 0;
+            // The emulator's stream went away with the plug-in's output.
+            ResetEffectHandles();
+        }
+    } else {
+        bass_.BASS_ChannelStop(channel_);
+    }
     mode_ = pmStopped;
 }
 
@@ -235,6 +325,8 @@ std::uint32_t TAudioPlayer::GetPlayLength()
         const DWORD length = bass_.BASS_MusicGetLength(channel_, TRUE);
         return length == static_cast<DWORD>(-1) ? 0 : BytesToMilliseconds(length);
     }
+    case ckPlugin:
+        return streamInfo_.Duration;
     default:
         return 0;
     }
@@ -242,6 +334,11 @@ std::uint32_t TAudioPlayer::GetPlayLength()
 
 std::uint32_t TAudioPlayer::GetPosition()
 {
+    if (channelKind_ == ckPlugin) {
+        if (mode_ == pmReady)
+            return 0;
+        return static_cast<std::uint32_t>(std::max(plugins::OutputTime(outputStarted_), 0));
+    }
     if (channelKind_ != ckStream && channelKind_ != ckWMAStream)
         return 0; // module music reports no position
     const QWORD position = bass_.BASS_ChannelGetPosition(channel_);
@@ -260,8 +357,16 @@ std::uint32_t TAudioPlayer::BytesToMilliseconds(QWORD bytes)
 
 void TAudioPlayer::SetPosition(std::uint32_t milliseconds)
 {
-    if (channelKind_ == ckNone || milliseconds > streamInfo_.Duration)
+    if (pluginBusy_ || channelKind_ == ckNone || milliseconds > streamInfo_.Duration)
         return;
+    if (channelKind_ == ckPlugin) {
+        if (mode_ == pmPlaying && outputStarted_)
+            pluginBusy_ = true;
+        plugins::SetSeekWhilePaused();
+        pluginModule_->SetOutputTime(static_cast<int>(milliseconds));
+        WaitForPluginSeek();
+        return;
+    }
     if (channelKind_ != ckStream && channelKind_ != ckWMAStream)
         return;
     const auto seconds = static_cast<float>(milliseconds / 1000.0);
@@ -277,7 +382,14 @@ void TAudioPlayer::SetVolume(std::int32_t volume)
     // The host sets the volume at start-up whether or not the library is
     // there; without it the value is only kept.
     const bool loaded = bass_.Loaded();
-    if (channelKind_ == ckMusic) {
+    if (channelKind_ == ckPlugin) {
+        // -1 keeps the volume on every route; on the plug-in's 0..255 scale
+        // it would be a real (and odd) value.
+        if (volume >= 0) {
+            pluginModule_->SetVolume(static_cast<int>(RoundHalfEven(volume * 255 / 100.0)));
+            pluginVolume_ = volume;
+        }
+    } else if (channelKind_ == ckMusic) {
         if (loaded)
             bass_.BASS_SetGlobalVolumes(volume, -1, -1);
         musicVolume_ = volume;
@@ -305,7 +417,30 @@ bool TAudioPlayer::GetStreamInfo(const std::string &path, TStreamInfo &info, TSu
     info.FileName = path;
     support = skNone;
     pluginIndex = -1;
-    return analysers_ && analysers_->Examine(path, [this] { return WmaAddOnLoaded(); }, info, support);
+    bool result = analysers_ && analysers_->Examine(path, [this] { return WmaAddOnLoaded(); }, info, support);
+    AskPlugins(path, info, support, pluginIndex, result);
+    return result;
+}
+
+// The last step of the examination: the first loaded plug-in that reports a
+// length for the file plays it too. The last slot asked stays in the index
+// even when it declined.
+void TAudioPlayer::AskPlugins(const std::string &path, TStreamInfo &info, TSupportKind &support,
+                              std::int32_t &pluginIndex, bool &result)
+{
+    const plugins::TPluginChoice choice = plugins::ChoosePlugin(path);
+    pluginIndex = choice.Index;
+    if (!choice.Taken)
+        return;
+    if (support == skBASS) {
+        support = skBoth; // the analyser's values stay
+        return;
+    }
+    if (playerReady_)
+        support = skPlugin;
+    info.Title = choice.Title;
+    info.Duration = static_cast<std::uint32_t>(choice.Length);
+    result = true;
 }
 
 bool TAudioPlayer::Open(const std::string &path)
@@ -322,12 +457,20 @@ bool TAudioPlayer::Open(const std::string &path)
         return false;
     }
     ReleaseChannel();
-    if (!OpenOnLibraryRoutes(path))
+    if (support == skPlugin || (support == skBoth && pluginFirst_)) {
+        // The channel handle keeps its value until the plug-in starts.
+        channelKind_ = ckPlugin;
+        pluginIndex_ = pluginIndex;
+        pluginModule_ = plugins::GetPlugin(pluginIndex);
+        plugins::SelectPlugin(pluginIndex);
+    } else if (!OpenOnLibraryRoutes(path)) {
         return false;
+    }
     // The effects went away with the old channel; the new one gets the
-    // stored switch.
+    // stored switch (a plug-in's stream once it sounds).
     ResetEffectHandles();
-    SetSoundEffects(soundEffects_);
+    if (channelKind_ != ckPlugin)
+        SetSoundEffects(soundEffects_);
     currentFile_ = path;
     streamInfo_ = info;
     currentSupport_ = support;
@@ -359,6 +502,10 @@ void TAudioPlayer::ReleaseChannel()
         break;
     case ckMusic:
         bass_.BASS_MusicFree(channel_);
+        break;
+    case ckPlugin:
+        if (channel_ != 0)
+            pluginModule_->Stop();
         break;
     default:
         break;
@@ -396,6 +543,93 @@ bool TAudioPlayer::OpenOnLibraryRoutes(const std::string &path)
         return false;
     }
     return true;
+}
+
+// --- The plug-in route -------------------------------------------------------------
+
+// The plug-in plays the current file; it counts as started once its output
+// time passes 200 ms. Messages are dispatched meanwhile, so the emulator's
+// announcements arrive; the busy flag keeps Play, Restart and SetPosition
+// out. A plug-in that does not start leaves the mode as it was.
+void TAudioPlayer::PluginStartSequence()
+{
+    pluginBusy_ = true;
+    outputStarted_ = false;
+    channel_ = PluginStarting;
+    pluginModule_->Play(currentFile_.c_str());
+    SetVolume(pluginVolume_);
+    bool started = false;
+    for (int poll = 0; poll < PluginStartPolls; ++poll) {
+        if (plugins::OutputTime(false) > PluginStartedAfter) {
+            started = true;
+            break;
+        }
+        PumpAndSleep(PluginStartSleep);
+    }
+    pluginBusy_ = false;
+    if (started)
+        mode_ = pmPlaying;
+}
+
+// After a plug-in seek: waits while playing until the emulator reports the
+// output sounding again (which clears the busy flag), about 2 s at most.
+void TAudioPlayer::WaitForPluginSeek()
+{
+    for (int sleeps = 0; mode_ == pmPlaying;) {
+        if (!pluginBusy_) {
+            EnableVisualisationTimer();
+            break;
+        }
+        if (sleeps == PluginSeekSleeps)
+            break;
+        PumpAndSleep(PluginSeekSleep);
+        ++sleeps;
+    }
+    pluginBusy_ = false;
+}
+
+// WM_PLUGINEOF: the plug-in has written its whole file. What the emulator
+// still holds plays out (the stream may stall for a moment while it does),
+// then the channel stops and the host hears of the end.
+void TAudioPlayer::PluginEnded()
+{
+    pluginBusy_ = false;
+    if (outputStarted_) {
+        for (;;) {
+            const DWORD state = bass_.BASS_ChannelIsActive(channel_);
+            if (state != BASS_ACTIVE_PLAYING && (state != BASS_ACTIVE_STALLED || plugins::OutputDrained()))
+                break;
+            PumpAndSleep(PluginDrainSleep);
+        }
+    }
+    Stop();
+    if (OnPlayEnd)
+        OnPlayEnd(*this);
+}
+
+// WM_PLUGINSTARTPLAY: the emulator's stream sounds (at the start, or again
+// after a seek).
+void TAudioPlayer::PluginStartedPlaying(const plugins::TOutputFormat &format)
+{
+    pluginBusy_ = false;
+    outputStarted_ = true;
+    streamInfo_.Channels = format.Channels;
+    streamInfo_.SampleRate = static_cast<std::int32_t>(format.SampleRate.load());
+    if (OnPluginStartPlay)
+        OnPluginStartPlay(*this, streamInfo_.Channels, format.SampleRate);
+    SetSoundEffects(soundEffects_);
+    EnableVisualisationTimerForListener();
+}
+
+void TAudioPlayer::ShowPluginConfig()
+{
+    if (!pluginHost_ || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    if (!pluginForm_)
+        pluginForm_ = std::make_unique<plugins::TPluginConfigForm>();
+    pluginForm_->show();
+    pluginForm_->raise();
+    pluginForm_->activateWindow();
 }
 
 // --- Effects -----------------------------------------------------------------------

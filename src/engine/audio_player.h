@@ -1,8 +1,9 @@
 // TAudioPlayer: the non-visual player component. It plays one stream at a
 // time from a local file through our audio library (loaded at run time from
 // the program folder) and hides which route carries the sound: a file stream,
-// a stream of the WMA add-on or module music. Its host sees the operations,
-// the mode and the events below, never the library.
+// a stream of the WMA add-on, module music, or an input plug-in whose output
+// plays through the plug-in host's output emulator. Its host sees the
+// operations, the mode and the events below, never the library.
 //
 // Thread: every operation, event and the hidden message window run on the
 // thread that created the player (the GUI thread, with a Qt event loop or
@@ -21,15 +22,25 @@
 #include "engine/sound_effects.h"
 #include "platform/message_window.h"
 #include "platform/program_dir.h"
+#include "plugins/plugin_host.h"
 
 namespace olvex::engine {
 
 class TAudioPlayer;
 class TStreamAnalysers;
 class TVisualisationOutput;
+}
+
+namespace olvex::plugins {
+class TPluginConfigForm;
+}
+
+namespace olvex::engine {
 
 using TNotifyEvent = std::function<void(TAudioPlayer &sender)>;
 using TNotifyNewFFTDataEvent = std::function<void(TAudioPlayer &sender, const TBandOut &bandOut)>;
+using TNotifyPluginEvent =
+    std::function<void(TAudioPlayer &sender, std::uint16_t channels, std::uint32_t sampleRate)>;
 
 class TAudioPlayer {
 public:
@@ -38,11 +49,14 @@ public:
     // player not ready without a message; a library older than 1.8 and a
     // failing BASS_Init are reported by ShowError; an output without effect
     // support (DirectSound below 8) gives a warning box and leaves only the
-    // flanger available.
+    // flanger available. A ready player starts the plug-in host (one per
+    // process: one player at a time).
     explicit TAudioPlayer(std::string libraryFolder = platform::ProgramDir());
-    // Stops a playing channel, frees and unloads the library and the add-on,
-    // then frees the timer, the analysers, the message window and the
-    // visualisation output.
+    // Stops a playing channel (a plug-in channel also when paused), frees the
+    // plug-in host while the library is still there (plug-ins may close
+    // their output as they quit), frees and unloads the library and the
+    // add-on, then frees the timer, the analysers, the message window, the
+    // plug-in dialog and the visualisation output.
     ~TAudioPlayer();
     TAudioPlayer(const TAudioPlayer &) = delete;
     TAudioPlayer &operator=(const TAudioPlayer &) = delete;
@@ -56,6 +70,7 @@ public:
     // The output supports the library's effects (DirectSound 8 or later).
     bool DX8EffectReady() const { return dx8EffectReady_; }
     // Stored; prefers an input plug-in over the library for files both play.
+    // The plug-in dialog's check box sets it through WM_SETPLUGINFIRST.
     bool PluginFirst() const { return pluginFirst_; }
     void SetPluginFirst(bool value) { pluginFirst_ = value; }
 
@@ -65,6 +80,9 @@ public:
     TNotifyNewFFTDataEvent OnNewFFTData;
     // Raised when the current stream has played to its end.
     TNotifyEvent OnPlayEnd;
+    // Raised when a plug-in's output starts sounding (also again after a
+    // seek), with its channel count and sample rate.
+    TNotifyPluginEvent OnPluginStartPlay;
 
     // --- Public read-only state ---------------------------------------------
 
@@ -84,7 +102,11 @@ public:
 
     // pmReady: starts the channel (with the end-of-stream sync); pmPaused:
     // resumes; pmStopped: plays again from the start. Nothing without a
-    // channel or while playing.
+    // channel or while playing. A plug-in channel is started by the plug-in
+    // start sequence: the plug-in plays the file, and the player waits (about
+    // 3 s at most, dispatching messages) until its output time passes 200 ms
+    // before it counts as playing; from pmStopped it plays on where it was.
+    // Nothing happens while a plug-in start or seek is waiting.
     void Play();
     // pmStopped only: plays on from the current position.
     void Restart();
@@ -99,10 +121,13 @@ public:
     // one; module music reports no position).
     std::uint32_t GetPlayLength();
     std::uint32_t GetPosition();
-    // Seeks a stream; ignored beyond the current record's Duration.
+    // Seeks a stream; ignored beyond the current record's Duration and while
+    // a plug-in start or seek is waiting. A plug-in seeks itself; while it
+    // plays, the player waits (about 2 s at most, dispatching messages) until
+    // its output sounds again.
     void SetPosition(std::uint32_t milliseconds);
     // 0..100 (above: 100; below -1: 0; -1: keep) for the current route's
-    // global volume: module music or streams.
+    // global volume: module music, streams, or the plug-in (0..255 for it).
     void SetVolume(std::int32_t volume);
     // The volumes set last for module music and for streams (at start the
     // library's global volumes).
@@ -115,18 +140,35 @@ public:
 
     // --- Files ------------------------------------------------------------------
 
-    // Examines `path` by its extension without opening a channel. True when
-    // an analyser accepted it; `support` tells who plays it; the plug-in
-    // index is -1 (no input plug-in claimed it). A player that is not ready
-    // has no analysers and accepts nothing. Raises the Ogg Vorbis analyser's
-    // error for a ".ogg" file that cannot be opened.
+    // Examines `path` by its extension without opening a channel, then asks
+    // the loaded input plug-ins. True when an analyser accepted it or a
+    // plug-in reported a length for it; `support` tells who plays it; the
+    // plug-in index is the last slot whose extensions matched the file (-1:
+    // none). A file only a plug-in plays takes the plug-in's title and
+    // length. A player that is not ready has no analysers. Raises the Ogg
+    // Vorbis analyser's error for a ".ogg" file that cannot be opened.
     bool GetStreamInfo(const std::string &path, TStreamInfo &info, TSupportKind &support,
                        std::int32_t &pluginIndex);
     // Makes `path` the current channel, in mode pmReady. Reports a player
     // that is not ready ("Confirm" box), a file nobody accepts, a file no
     // route opens and 8-bit data, and returns false; from the release of the
-    // old channel on, a failure leaves no channel.
+    // old channel on, a failure leaves no channel. A file only a plug-in
+    // plays (or one both play, with PluginFirst) goes to that plug-in.
     bool Open(const std::string &path);
+
+    // --- Input plug-ins ---------------------------------------------------------
+
+    // Shows the plug-in configuration dialog (a ready player, in a program
+    // with widgets); it is created the first time.
+    void ShowPluginConfig();
+    // The dialog, once shown; nullptr before.
+    plugins::TPluginConfigForm *PluginConfigForm() const { return pluginForm_.get(); }
+    // The slot of the plug-in chosen by the last Open of a plug-in file.
+    std::int32_t PluginIndex() const { return pluginIndex_; }
+    // A plug-in start or seek is waiting for the plug-in.
+    bool PluginBusy() const { return pluginBusy_; }
+    // The output emulator has reported that the current plug-in play sounds.
+    bool PluginOutputStarted() const { return outputStarted_; }
 
     // --- Effects -----------------------------------------------------------------
 
@@ -159,6 +201,12 @@ private:
     void ReleaseChannel();
     bool OpenOnLibraryRoutes(const std::string &path);
     bool WmaAddOnLoaded();
+    void AskPlugins(const std::string &path, TStreamInfo &info, TSupportKind &support,
+                    std::int32_t &pluginIndex, bool &result);
+    void PluginStartSequence();
+    void WaitForPluginSeek();
+    void PluginEnded();
+    void PluginStartedPlaying(const plugins::TOutputFormat &format);
     std::uint32_t BytesToMilliseconds(QWORD bytes);
     void EnableVisualisationTimer();
     void EnableVisualisationTimerForListener();
@@ -193,6 +241,15 @@ private:
     // Effects.
     TSoundEffects soundEffects_ = 0;
     TChannelEffects effects_;
+
+    // The plug-in route.
+    bool pluginHost_ = false;              // this player started the host
+    In_Module *pluginModule_ = nullptr;    // chosen by the last Open of a plug-in file
+    bool pluginBusy_ = false;              // a plug-in start or seek waits
+    bool outputStarted_ = false;           // WM_PLUGINSTARTPLAY came for this play
+    std::int32_t pluginIndex_ = 0;
+    std::int32_t pluginVolume_ = 255;      // 0..100 once set on the plug-in route
+    std::unique_ptr<plugins::TPluginConfigForm> pluginForm_;
 
     // Visualisation.
     TBandOut bandOut_{};

@@ -59,7 +59,9 @@ inline constexpr std::size_t BandCount = 25;
 using TBandOut = std::array<std::uint16_t, BandCount>;
 
 // Messages of the player's hidden window, posted, never sent. The plug-in
-// route's messages (WM_USER + 2, 101, 105 and 109) join them with that route.
+// route's messages come from the plug-in host: WM_PLUGINEOF (olvex_plugin.h),
+// WM_PLUGINSTARTPLAY and WM_PLUGINCHANNEL (output_emulator.h) and
+// WM_SETPLUGINFIRST (plugin_host.h).
 inline constexpr platform::UINT WM_STREAMEND = platform::WM_USER + 107;  // the channel played to its end
 inline constexpr platform::UINT WM_NEWFFTDATA = platform::WM_USER + 108; // new band levels
 
