@@ -32,3 +32,24 @@ function(olvex_add_test NAME)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 300)
 endfunction()
+
+# olvex_fixture(GROUP OUTPUT [DEPENDS files...] COMMAND ...): a test file made
+# at build time in ${CMAKE_BINARY_DIR}/fixtures/GROUP by a third-party tool,
+# run in that folder. olvex_fixture_target(GROUP) builds every fixture of the
+# group with the default target, as the target GROUP_fixtures.
+function(olvex_fixture GROUP OUTPUT)
+  cmake_parse_arguments(F "" "" "DEPENDS;COMMAND" ${ARGN})
+  set(folder ${CMAKE_BINARY_DIR}/fixtures/${GROUP})
+  add_custom_command(OUTPUT ${folder}/${OUTPUT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${F_COMMAND}
+    DEPENDS ${F_DEPENDS}
+    WORKING_DIRECTORY ${folder}
+    VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY OLVEX_FIXTURES_${GROUP} ${folder}/${OUTPUT})
+endfunction()
+
+function(olvex_fixture_target GROUP)
+  get_property(files GLOBAL PROPERTY OLVEX_FIXTURES_${GROUP})
+  add_custom_target(${GROUP}_fixtures ALL DEPENDS ${files})
+endfunction()
