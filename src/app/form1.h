@@ -180,6 +180,8 @@ private:
     bool OpenSelectedPath();
     // Selects in `L` the entry selected in `list`, opens and plays it.
     void PlaySelected();
+    // Selects the entry `step` away (wrapping), or a random one, and plays it.
+    void StepSelection(int step);
     void ShowTitleOfSelected();
 
     std::vector<std::string> parameters_;

@@ -98,18 +98,15 @@ void TForm1::sClick()
 // list's ends; with random play both draw any entry.
 void TForm1::nClick()
 {
-    const int count = list->Count();
-    const int index = list->ItemIndex();
-    if (index < 0) {
-        plClick();
-        return;
-    }
-    list->SetItemIndex(r->isChecked() ? static_cast<int>(random_.Random(static_cast<std::uint32_t>(count)))
-                                      : (index + 1) % count);
-    PlaySelected();
+    StepSelection(+1);
 }
 
 void TForm1::pClick()
+{
+    StepSelection(-1);
+}
+
+void TForm1::StepSelection(int step)
 {
     const int count = list->Count();
     const int index = list->ItemIndex();
@@ -118,7 +115,7 @@ void TForm1::pClick()
         return;
     }
     list->SetItemIndex(r->isChecked() ? static_cast<int>(random_.Random(static_cast<std::uint32_t>(count)))
-                                      : (index == 0 ? count - 1 : index - 1));
+                                      : (index + step + count) % count);
     PlaySelected();
 }
 
