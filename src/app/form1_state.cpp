@@ -23,6 +23,7 @@ void TForm1::FormCreate()
     setPalette(colours);
     setAutoFillBackground(true);
     setAcceptDrops(true);
+    AppShowHint();
     B->SetVolume(20);
     ReadSettings();
     if (AnotherInstanceRuns()) {
