@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program on a virtual X display: a click on the window's
 # see-through corner passes to what lies beneath (the pointer is over the
-# root window there), a click on its body lands on it, and a click on the
-# exit picture ends the program cleanly.
+# root window there), a click on its body lands on it, a drag by its title
+# moves it within the screen, and a click on the exit picture ends the
+# program cleanly.
 #   shaped_window_test.sh PROGRAM
 set -euo pipefail
 program=$1
@@ -52,6 +53,21 @@ under() {
 [[ "$(under 253 231)" == "$window" ]] || fail "the body is not the player's"
 corner=$(under 0 0)
 [[ "$corner" != "$window" ]] || fail "the see-through corner catches the pointer"
+
+# Dragged by its title: it follows the pointer, and stops with its right
+# edge on the screen's right edge.
+drag_title_by() {
+  xdotool mousemove --sync $((X + 250)) $((Y + 10)) mousedown 1
+  xdotool mousemove --sync $((X + 250 + $1 / 2)) $((Y + 10 + $2 / 2))
+  xdotool mousemove --sync $((X + 250 + $1)) $((Y + 10 + $2)) mouseup 1
+  sleep 0.3
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+start_x=$X start_y=$Y
+drag_title_by 60 40
+[[ "$X,$Y" == "$((start_x + 60)),$((start_y + 40))" ]] || fail "dragged to $X,$Y from $start_x,$start_y"
+drag_title_by 900 0
+[[ "$X" == $((1280 - 506)) ]] || fail "dragged past the right edge to $X"
 
 # The exit picture at (488, 8), 13 x 13.
 xdotool mousemove --sync $((X + 494)) $((Y + 14)) click 1
