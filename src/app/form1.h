@@ -6,8 +6,9 @@
 //
 // The form's work is split by theme: form1.cpp builds the components and
 // binds their events, form1_state.cpp is start-up and shutdown with the
-// saved state, form1_playlist.cpp changes the playlist, and
-// form1_transport.cpp plays it.
+// saved state, form1_playlist.cpp changes the playlist,
+// form1_transport.cpp plays it, and form1_window.cpp is the window's own
+// behaviour (moving, on top, minimising, the pictures' feedback).
 //
 // Thread: the GUI thread.
 #pragma once
