@@ -217,6 +217,7 @@ void TForm1::CreateMenus()
     ct = new controls::TTrayIcon(this);
     ct->SetIconList(TrayIcons());
     ct->SetPopupMenu(trIc);
+    ct->SetMinimizeToTray(true);
 }
 
 void TForm1::CreateTimers()
@@ -277,18 +278,13 @@ void TForm1::BindEvents()
     bindAction(Scanfolder1, &TForm1::Scanfolder1Click);
     bindAction(Delselected1, &TForm1::Delselected1Click);
     bindAction(Clearall1, &TForm1::Clearall1Click);
+    BindWindowEvents();
     connect(addF, &QFileDialog::filesSelected, this, [this] {
         RunGuarded([&] {
             bool CanClose = true;
             addFCanClose(CanClose);
         });
     });
-}
-
-void TForm1::posformTimer()
-{
-    x->SetCaption(QString::number(pos().x()));
-    y->SetCaption(QString::number(pos().y()));
 }
 
 // ------------------------------------------------------------------ drops

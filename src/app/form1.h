@@ -6,8 +6,9 @@
 //
 // The form's work is split by theme: form1.cpp builds the components and
 // binds their events, form1_state.cpp is start-up and shutdown with the
-// saved state, form1_playlist.cpp changes the playlist, and
-// form1_transport.cpp plays it.
+// saved state, form1_playlist.cpp changes the playlist,
+// form1_transport.cpp plays it, and form1_window.cpp is the window's own
+// behaviour (moving, on top, minimising, the pictures' feedback).
 //
 // Thread: the GUI thread.
 #pragma once
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,10 +144,28 @@ public:
     void teTimer();
     void rtTimer();
 
-    // --- Window -------------------------------------------------------------------
+    // --- Window (form1_window.cpp) -----------------------------------------------
 
+    // A press on the background or the title starts moving the window with
+    // the mouse; `globalPos` is the pointer on the screen.
+    void Image14MouseDown(const QPoint &globalPos);
+    void Label1MouseDown(const QPoint &globalPos);
+    // Corrects a proposed window rectangle while the window moves: it stays
+    // on the primary screen's work area.
+    void WMMoving(QRect &rect);
+    void oyClick();
+    void oeClick();
     // Records the window's Left and Top in `x` and `y` while on top.
     void posformTimer();
+    void Image11Click();
+    void PokazatOkno1Click();
+    void ctDblClick();
+    void FormHide();
+    // Styles every hint: bold Comic on green.
+    void AppShowHint();
+    // The "Add" picture's cursor follows its bitmap's pixel at (X, Y), the
+    // pointer's place over the background.
+    void Image14MouseMove(int X, int Y);
 
     // --- Shutdown (form1_state.cpp) ----------------------------------------------
 
@@ -156,6 +176,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateComponents();
@@ -163,6 +186,14 @@ private:
     void CreateMenus();
     void CreateTimers();
     void BindEvents();
+    void BindWindowEvents();
+
+    // Moving the window by the mouse: the press point relative to the
+    // window, while a drag lasts.
+    void BeginDrag(const QPoint &globalPos);
+    void DragTo(const QPoint &globalPos);
+    void SetStaysOnTop(bool onTop);
+    std::optional<QPoint> dragOffset_;
 
     void ReadSettings();
     void AddCommandLineFiles();

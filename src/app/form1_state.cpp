@@ -3,6 +3,7 @@
 #include "app/form1.h"
 
 #include <QListWidget>
+#include <QWindow>
 
 #include "app/file_names.h"
 #include "app/single_instance.h"
@@ -23,6 +24,11 @@ void TForm1::FormCreate()
     setPalette(colours);
     setAutoFillBackground(true);
     setAcceptDrops(true);
+    // The desktop's taskbar names the program by its title, not by the
+    // form's caption.
+    winId();
+    windowHandle()->setTitle(QString::fromStdString(platform::Application().Title()));
+    AppShowHint();
     B->SetVolume(20);
     ReadSettings();
     if (AnotherInstanceRuns()) {

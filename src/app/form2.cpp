@@ -3,8 +3,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/folder_tree.h"
 #include "app/form1.h"
 #include "app/state_files.h"
+#include "platform/handler_guard.h"
 #include "platform/ini_file.h"
 #include "platform/list_file.h"
 
@@ -17,8 +19,11 @@ TForm2::TForm2(TForm1 &form1) : form1_(form1)
     setFixedSize(218, 280);
     move(802, 283);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    r = new TFolderTree(this);
+    r->setGeometry(8, 8, 201, 233);
     Button1 = new QPushButton(QStringLiteral("Scan folder....."), this);
     Button1->setGeometry(32, 248, 161, 25);
+    connect(Button1, &QPushButton::clicked, this, [this] { platform::RunGuarded([this] { Button1Click(); }); });
 }
 
 void TForm2::FormCreate()
@@ -42,6 +47,11 @@ void TForm2::ScanSelectedFolder(const std::string &selected)
     form1_.memo1->setPlainText(QString::fromStdString(selected));
     form1_.ScanFolder(form1_.memo1->toPlainText().toStdString() + '/');
     hide();
+}
+
+void TForm2::Button1Click()
+{
+    ScanSelectedFolder(r->SelectedPath());
 }
 
 } // namespace olvex::app

@@ -1,6 +1,7 @@
 // TForm2: the folder-scan window, a small tool window created hidden right
 // after the player window. Its create event restores the saved playlist
-// into the player window; its button scans a folder tree into the playlist.
+// into the player window; its button scans the folder chosen in its tree
+// into the playlist. It is not modal, and closing it only hides it.
 //
 // Thread: the GUI thread.
 #pragma once
@@ -12,6 +13,7 @@ class QPushButton;
 
 namespace olvex::app {
 
+class TFolderTree;
 class TForm1;
 
 class TForm2 : public QWidget {
@@ -31,7 +33,10 @@ public:
     // path goes through the player window's hidden memo, gets a trailing
     // "/", is scanned into the playlist, and the window hides.
     void ScanSelectedFolder(const std::string &selected);
+    // The button: scans the tree's selected folder.
+    void Button1Click();
 
+    TFolderTree *r;
     QPushButton *Button1;
 
 private:

@@ -22,6 +22,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
     // Qt takes its own options out of argv; the rest are ours, byte for byte.
     QApplication qt(argc, argv);
+    // Ties the windows to the desktop entry that `scripts/run --install` writes.
+    QGuiApplication::setDesktopFileName(QStringLiteral("olvex-player"));
     app::UseSkinFonts();
     app::EndOnTerminationSignals();
     platform::TApplication &application = platform::Application();

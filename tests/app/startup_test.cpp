@@ -44,10 +44,10 @@ TEST_F(StartupTest, StoredPositionAndVolume)
     // leaves the player at the volume 20 set before the file is read.
     for (const Case &c : std::initializer_list<Case>{
              {"0", 0, 20}, {"-7", 0, 20}, {"40", 40, 40}, {"100", 100, 100}, {"250", 100, 100}, {"x", 15, 15}}) {
-        program_.WriteOptions("Ini.ini", std::string("[position]\r\nx=300\r\ny=200\r\n[Player]\r\nMode=") + c.mode +
+        program_.WriteOptions("Ini.ini", std::string("[position]\r\nx=200\r\ny=100\r\n[Player]\r\nMode=") + c.mode +
                                              "\r\npos=5000\r\n");
         TForm1 &form = Start();
-        EXPECT_EQ(form.pos(), QPoint(300, 200)) << c.mode;
+        EXPECT_EQ(form.pos(), QPoint(200, 100)) << c.mode;
         EXPECT_EQ(form.vol->Value(), c.slider) << c.mode;
         EXPECT_EQ(form.B->StreamVolume(), c.player) << c.mode;
         End();

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWindow>
 
 #include "app/skin.h"
 #include "app_support.h"
@@ -22,6 +23,7 @@ TEST_F(WindowTest, ComponentsSitWhereTheLayoutPutsThem)
     EXPECT_EQ(form.size(), QSize(506, 463));
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(form.windowTitle(), "Form1");
+    EXPECT_EQ(form.windowHandle()->title(), "Olvex Payer"); // what the taskbar shows
 
     struct Place {
         QWidget *widget;

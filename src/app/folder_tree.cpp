@@ -1,0 +1,88 @@
+#include "app/folder_tree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QMouseEvent>
+#include <QStandardPaths>
+
+namespace olvex::app {
+
+namespace {
+
+QString TopFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return QDir(desktop).canonicalPath();
+    return QDir::home().canonicalPath();
+}
+
+} // namespace
+
+TFolderTree::TFolderTree(QWidget *parent) : QTreeView(parent)
+{
+    const QString top = TopFolder();
+    root_ = QFile::encodeName(top).toStdString();
+
+    folders_ = new QFileSystemModel(this);
+    folders_->setOption(QFileSystemModel::DontWatchForChanges);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    setModel(folders_);
+    // The tree starts at the top folder's parent and shows the top folder
+    // alone there: its siblings are hidden as the parent is read.
+    const QModelIndex topIndex = folders_->index(top);
+    folders_->setRootPath(QFileInfo(top).path());
+    setRootIndex(topIndex.parent());
+    connect(folders_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (parent == rootIndex())
+            HideAllButTheTop(first, last);
+    });
+    HideAllButTheTop(0, folders_->rowCount(rootIndex()) - 1);
+    for (int column = 1; column < folders_->columnCount(); ++column)
+        hideColumn(column);
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(19);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    expand(topIndex);
+    setCurrentIndex(topIndex);
+}
+
+void TFolderTree::HideAllButTheTop(int first, int last)
+{
+    const QString top = QFile::decodeName(root_.c_str());
+    for (int row = first; row <= last; ++row)
+        setRowHidden(row, rootIndex(), folders_->filePath(folders_->index(row, 0, rootIndex())) != top);
+}
+
+std::string TFolderTree::SelectedPath() const
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return {};
+    return QFile::encodeName(folders_->filePath(selected.first())).toStdString();
+}
+
+QModelIndex TFolderTree::IndexOf(const std::string &path) const
+{
+    return folders_->index(QFile::decodeName(path.c_str()));
+}
+
+void TFolderTree::mousePressEvent(QMouseEvent *event)
+{
+    // A right click selects as a left click does.
+    if (event->button() == Qt::RightButton) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid())
+            setCurrentIndex(index);
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+} // namespace olvex::app
