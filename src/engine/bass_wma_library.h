@@ -5,14 +5,13 @@
 
 #include <string>
 
-#include "basswma.h"
+#include "bass_functions.h"
 #include "engine/library_binding.h"
 
 namespace olvex::engine {
 
 // Every function basswma.h declares, null while the add-on is not loaded.
 struct TBassWmaFunctions {
-#define OLVEX_BASSWMA_FUNCTIONS(X) X(BASS_WMA_StreamCreateFile) X(BASS_WMA_ChannelSetSync)
 
 #define OLVEX_BASSWMA_POINTER(name) decltype(&::name) name = nullptr;
     OLVEX_BASSWMA_FUNCTIONS(OLVEX_BASSWMA_POINTER)
