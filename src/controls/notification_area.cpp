@@ -1,6 +1,6 @@
 #include "controls/notification_area.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace olvex::controls {

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QtEndian>
+#include <algorithm>
 
 #include "controls/rounding.h"
 #include "controls/slider_geometry.h"
