@@ -2,6 +2,10 @@
 # interface target so every library and test opts in the same way.
 add_library(olvex_options INTERFACE)
 target_compile_options(olvex_options INTERFACE -Wall -Wextra)
+# A program records only the libraries it calls: one built on the player
+# component without its dialogs loads no Qt Widgets, which saves start-up time
+# and memory.
+target_link_options(olvex_options INTERFACE -Wl,--as-needed)
 
 if(OLVEX_SANITIZE STREQUAL "address")
   set(_olvex_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

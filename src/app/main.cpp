@@ -11,6 +11,7 @@
 #include "app/termination_signals.h"
 #include "platform/application.h"
 #include "platform/handler_guard.h"
+#include "platform/message_box.h"
 
 using namespace olvex;
 
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
     // Qt takes its own options out of argv; the rest are ours, byte for byte.
     QApplication qt(argc, argv);
+    platform::SetMessageBoxPresenter(platform::ShowMessageBoxDialog);
     // Ties the windows to the desktop entry that `scripts/run --install` writes.
     QGuiApplication::setDesktopFileName(QStringLiteral("olvex-player"));
     app::UseSkinFonts();

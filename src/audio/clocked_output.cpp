@@ -3,6 +3,10 @@
 // and when the mixer falls behind (nothing to play, a slow callback) the clock
 // waits for it instead of running ahead, so positions never drift from the
 // audio. Speed 0 plays as fast as the mixer produces.
+//
+// Nobody hears these outputs, so the mixer works in 100 ms blocks and may run
+// one block ahead: ten wake-ups a second instead of a device's forty.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -19,7 +23,9 @@ using Clock = std::chrono::steady_clock;
 class ClockedOutput final : public Output {
  public:
   ClockedOutput(uint32_t rate, double speed, std::unique_ptr<WavWriter> capture)
-      : frames_per_second_(rate * speed), capture_(std::move(capture)) {}
+      : frames_per_second_(rate * speed),
+        block_frames_(std::max<uint32_t>(rate / 10, 1)),
+        capture_(std::move(capture)) {}
 
   void write(const int16_t *data, size_t frames) override {
     if (capture_) capture_->append(data, frames);
@@ -30,8 +36,8 @@ class ClockedOutput final : public Output {
       anchor_time_ = now;
     }
     written_ += frames;
-    if (frames_per_second_ <= 0 || written_ <= queue_frames + anchor_frame_) return;
-    const double ahead = static_cast<double>(written_ - queue_frames - anchor_frame_);
+    if (frames_per_second_ <= 0 || written_ <= block_frames_ + anchor_frame_) return;
+    const double ahead = static_cast<double>(written_ - block_frames_ - anchor_frame_);
     const auto wake = anchor_time_ + std::chrono::duration_cast<Clock::duration>(
                                          std::chrono::duration<double>(ahead / frames_per_second_));
     stopped_.wait_until(lock, wake, [&] { return stopping_; });
@@ -50,7 +56,8 @@ class ClockedOutput final : public Output {
     return played_at(Clock::now());
   }
 
-  uint32_t latency_frames() const override { return queue_frames; }
+  uint32_t latency_frames() const override { return block_frames_; }
+  uint32_t block_frames() const override { return block_frames_; }
 
  private:
   // Frames the clock has reached at `now`; never more than were written.
@@ -61,10 +68,8 @@ class ClockedOutput final : public Output {
     return reached < written_ ? reached : written_;
   }
 
-  // How far the mixer may run ahead of the listener, like a device's buffer.
-  static constexpr uint64_t queue_frames = 2048;
-
   const double frames_per_second_;
+  const uint32_t block_frames_;  // also how far the mixer may run ahead
   std::unique_ptr<WavWriter> capture_;  // mixer thread only
   mutable std::mutex mutex_;            // guards the clock below
   std::condition_variable stopped_;

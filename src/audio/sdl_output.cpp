@@ -1,7 +1,12 @@
 // The system's default output through SDL2 (PipeWire, PulseAudio or ALSA).
 // The mixer thread fills a ring of frames; SDL's audio callback only copies
 // out of it, never waits, and plays silence when the ring runs dry.
+//
+// SDL and the forty-odd libraries it brings are loaded when a device is first
+// opened, not with the library: programs on the null or capture output never
+// pay for them.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +14,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "output.h"
@@ -20,11 +26,45 @@ namespace {
 constexpr uint32_t ring_frames = 2048;
 constexpr uint16_t device_buffer_frames = 1024;
 
+// The SDL functions the output calls.
+struct SdlApi {
+  decltype(&SDL_SetHint) SetHint;
+  decltype(&SDL_InitSubSystem) InitSubSystem;
+  decltype(&SDL_QuitSubSystem) QuitSubSystem;
+  decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
+  decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
+  decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+};
+
+// Loaded once and kept for the life of the process (SDL's threads and
+// handlers must not outlive its code); null when SDL cannot be loaded.
+const SdlApi *sdl() {
+  static const SdlApi *const api = []() -> const SdlApi * {
+    void *library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    const auto resolve = [library](auto &function, const char *name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+      return function != nullptr;
+    };
+    static SdlApi loaded;
+    if (resolve(loaded.SetHint, "SDL_SetHint") &&
+        resolve(loaded.InitSubSystem, "SDL_InitSubSystem") &&
+        resolve(loaded.QuitSubSystem, "SDL_QuitSubSystem") &&
+        resolve(loaded.OpenAudioDevice, "SDL_OpenAudioDevice") &&
+        resolve(loaded.PauseAudioDevice, "SDL_PauseAudioDevice") &&
+        resolve(loaded.CloseAudioDevice, "SDL_CloseAudioDevice"))
+      return &loaded;
+    dlclose(library);
+    return nullptr;
+  }();
+  return api;
+}
+
 class SdlOutput final : public Output {
  public:
-  explicit SdlOutput(uint32_t rate) : ring_(ring_frames * 2) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SdlOutput(const SdlApi &sdl, uint32_t rate) : sdl_(sdl), ring_(ring_frames * 2) {
+    sdl_.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl_.InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     subsystem_ = true;
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(rate);
@@ -35,15 +75,15 @@ class SdlOutput final : public Output {
     want.userdata = this;
     SDL_AudioSpec have{};
     // SDL converts whatever the device wants from this format.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    device_ = sdl_.OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) return;
     buffer_frames_ = have.samples;
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_.PauseAudioDevice(device_, 0);
   }
 
   ~SdlOutput() override {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_ != 0) sdl_.CloseAudioDevice(device_);
+    if (subsystem_) sdl_.QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   bool opened() const { return device_ != 0; }
@@ -83,6 +123,8 @@ class SdlOutput final : public Output {
   }
 
   uint32_t latency_frames() const override { return ring_frames + buffer_frames_; }
+  // Half the ring, so that the device never waits for the mixer.
+  uint32_t block_frames() const override { return ring_frames / 2; }
 
  private:
   size_t free_frames() const {
@@ -108,6 +150,7 @@ class SdlOutput final : public Output {
     self->space_.notify_one();
   }
 
+  const SdlApi &sdl_;
   std::vector<int16_t> ring_;
   std::atomic<uint64_t> written_{0};   // advanced by the mixer thread
   std::atomic<uint64_t> consumed_{0};  // advanced by SDL's callback
@@ -122,7 +165,9 @@ class SdlOutput final : public Output {
 }  // namespace
 
 std::unique_ptr<Output> open_device_output(uint32_t rate) {
-  auto output = std::make_unique<SdlOutput>(rate);
+  const SdlApi *api = sdl();
+  if (!api) return nullptr;
+  auto output = std::make_unique<SdlOutput>(*api, rate);
   if (!output->opened()) return nullptr;
   return output;
 }

@@ -1,5 +1,5 @@
-// Magnitude spectra of 16-bit stereo audio (FFTW, single precision). The FFT
-// plans are made once per process; computing is thread-safe.
+// Magnitude spectra of 16-bit stereo audio (KISS FFT, single precision). Each
+// thread keeps the transforms it has used; computing is thread-safe.
 #pragma once
 
 #include <cstddef>

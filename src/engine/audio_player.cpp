@@ -1,7 +1,5 @@
 #include "engine/audio_player.h"
 
-#include <QApplication>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -619,17 +617,6 @@ void TAudioPlayer::PluginStartedPlaying(const plugins::TOutputFormat &format)
         OnPluginStartPlay(*this, streamInfo_.Channels, format.SampleRate);
     SetSoundEffects(soundEffects_);
     EnableVisualisationTimerForListener();
-}
-
-void TAudioPlayer::ShowPluginConfig()
-{
-    if (!pluginHost_ || !qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
-    if (!pluginForm_)
-        pluginForm_ = std::make_unique<plugins::TPluginConfigForm>();
-    pluginForm_->show();
-    pluginForm_->raise();
-    pluginForm_->activateWindow();
 }
 
 // --- Effects -----------------------------------------------------------------------

@@ -1,8 +1,7 @@
 #include "platform/application.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QWidget>
+#include <QCoreApplication>
+#include <QWidget> // deleted through its virtual destructor
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,43 +11,6 @@
 #include "platform/window_directory.h"
 
 namespace olvex::platform {
-
-namespace {
-
-// Ends the application when the main form has been closed (a close that the
-// form refuses leaves it visible and the program running).
-class MainFormCloseWatch : public QObject {
-public:
-    explicit MainFormCloseWatch(QWidget *form) : QObject(form), form_(form) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == form_ && event->type() == QEvent::Close) {
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (!form_->isVisible())
-                        Application().Terminate();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QWidget *form_;
-};
-
-// The class other programs know a form by: its Qt class name without
-// namespaces ("TForm1").
-std::string FormClassName(const QWidget &form)
-{
-    const std::string name = form.metaObject()->className();
-    return name.substr(name.rfind(':') + 1);
-}
-
-} // namespace
 
 void TApplication::SetTitle(std::string title)
 {
@@ -83,19 +45,6 @@ HWND TApplication::Handle()
     return handle_;
 }
 
-HWND TApplication::AddForm(QWidget *form, WindowProc handler)
-{
-    const HWND handle = CreateMessageWindow(std::move(handler), form);
-    if (form != nullptr) // a form is a top-level window owned by the application window
-        RegisterTopLevelWindow(handle, FormClassName(*form), form->windowTitle().toStdString(), Handle());
-    forms_.push_back({form, handle});
-    if (forms_.size() == 1) {
-        std::lock_guard lock(mutex_);
-        mainFormHandle_ = handle;
-    }
-    return handle;
-}
-
 QWidget *TApplication::MainForm() const
 {
     return forms_.empty() ? nullptr : forms_.front().widget;
@@ -105,21 +54,6 @@ HWND TApplication::MainFormHandle() const
 {
     std::lock_guard lock(mutex_);
     return mainFormHandle_;
-}
-
-void TApplication::Run()
-{
-    if (!Terminated()) {
-        if (QWidget *form = MainForm()) {
-            // Closing the main form ends the program, whatever other windows
-            // are still visible.
-            QApplication::setQuitOnLastWindowClosed(false);
-            form->installEventFilter(new MainFormCloseWatch(form));
-            form->show();
-        }
-        QCoreApplication::exec();
-    }
-    Shutdown();
 }
 
 void TApplication::Terminate()

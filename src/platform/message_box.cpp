@@ -1,88 +1,19 @@
 #include "platform/message_box.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QCoreApplication>
 
-#include <array>
 #include <cstdio>
 #include <future>
 
+#include "platform/message_box_detail.h"
 #include "platform/thread_queue.h"
 
 namespace olvex::platform {
 
 namespace {
 
-struct ButtonSet {
-    std::array<int, 3> ids;
-    int count;
-};
-
-ButtonSet ButtonsOf(UINT flags)
-{
-    switch (flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, IDCANCEL}, 2};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, IDRETRY, IDIGNORE}, 3};
-    case MB_YESNOCANCEL: return {{IDYES, IDNO, IDCANCEL}, 3};
-    case MB_YESNO: return {{IDYES, IDNO}, 2};
-    case MB_RETRYCANCEL: return {{IDRETRY, IDCANCEL}, 2};
-    default: return {{IDOK}, 1};
-    }
-}
-
-QMessageBox::StandardButton QtButton(int id)
-{
-    switch (id) {
-    case IDCANCEL: return QMessageBox::Cancel;
-    case IDABORT: return QMessageBox::Abort;
-    case IDRETRY: return QMessageBox::Retry;
-    case IDIGNORE: return QMessageBox::Ignore;
-    case IDYES: return QMessageBox::Yes;
-    case IDNO: return QMessageBox::No;
-    default: return QMessageBox::Ok;
-    }
-}
-
-QMessageBox::Icon QtIcon(UINT flags)
-{
-    switch (flags & MB_ICONMASK) {
-    case MB_ICONERROR: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONWARNING: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
-    }
-}
-
-QString DisplayText(const std::string &text)
-{
-    return QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-int ShowQtBox(const MessageBoxRequest &request)
-{
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
-        return DefaultMessageBoxAnswer(request.flags);
-    }
-    QMessageBox box(QtIcon(request.flags), DisplayText(request.caption), DisplayText(request.text),
-                    QMessageBox::NoButton, WindowWidget(request.owner));
-    const ButtonSet buttons = ButtonsOf(request.flags);
-    for (int i = 0; i < buttons.count; ++i)
-        box.addButton(QtButton(buttons.ids[i]));
-    box.setDefaultButton(QtButton(DefaultMessageBoxAnswer(request.flags)));
-    box.exec();
-    for (int i = 0; i < buttons.count; ++i) {
-        if (box.clickedButton() == box.button(QtButton(buttons.ids[i])))
-            return buttons.ids[i];
-    }
-    // Closed without a button: what Escape means for this button set.
-    return buttons.count == 1 ? buttons.ids[0] : IDCANCEL;
-}
-
 std::mutex presenterMutex;
-MessageBoxPresenter presenter; // guarded by presenterMutex; empty: the Qt box
+MessageBoxPresenter presenter; // guarded by presenterMutex; empty: standard error
 
 int Present(const MessageBoxRequest &request) noexcept
 {
@@ -92,7 +23,7 @@ int Present(const MessageBoxRequest &request) noexcept
         current = presenter;
     }
     try {
-        return current ? current(request) : ShowQtBox(request);
+        return current ? current(request) : detail::PrintMessageBox(request);
     } catch (...) {
         return DefaultMessageBoxAnswer(request.flags);
     }
@@ -100,9 +31,15 @@ int Present(const MessageBoxRequest &request) noexcept
 
 } // namespace
 
+int detail::PrintMessageBox(const MessageBoxRequest &request)
+{
+    std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+    return DefaultMessageBoxAnswer(request.flags);
+}
+
 int DefaultMessageBoxAnswer(UINT flags)
 {
-    const ButtonSet buttons = ButtonsOf(flags);
+    const detail::ButtonSet buttons = detail::ButtonsOf(flags);
     const int index = static_cast<int>((flags & MB_DEFMASK) >> 8);
     return buttons.ids[index < buttons.count ? index : 0];
 }

@@ -1,5 +1,6 @@
 // Modal message boxes with the Windows flag and result numbers, shown by a
-// replaceable presenter: a modal Qt dialog in the program, a recorder in tests.
+// replaceable presenter: a modal Qt dialog in the program, a recorder in tests,
+// standard error in programs without windows.
 #pragma once
 
 #include <cstdint>
@@ -68,10 +69,15 @@ using MessageBoxPresenter = std::function<int(const MessageBoxRequest &)>;
 int MessageBox(HWND owner, const std::string &text, const std::string &caption, UINT flags);
 
 // Replaces the presenter and returns the previous one. An empty presenter
-// restores the default (the Qt dialog; without a QApplication it prints the
-// box to standard error and answers the default button).
+// restores the default, which prints the box to standard error and answers
+// the default button.
 // Thread: any.
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
+
+// The presenter of programs with windows: a modal Qt dialog (without a
+// QApplication it prints like the default). The only part of message boxes
+// that needs Qt Widgets.
+int ShowMessageBoxDialog(const MessageBoxRequest &request);
 
 // The answer of the default button of `flags` (MB_DEFBUTTONn of the button
 // set): what a user pressing Enter gets.

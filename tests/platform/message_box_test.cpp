@@ -73,8 +73,17 @@ TEST(MessageBox, ABoxFromAnotherThreadIsShownOnTheGuiThread)
 
 // The real dialog: modal to the owner's widget, with the Windows buttons, and
 // the GUI thread's timers keep ticking while it is open.
+TEST(MessageBox, WithoutAPresenterTheBoxIsPrintedAndTheDefaultButtonAnswers)
+{
+    testing::internal::CaptureStderr();
+    const int answer = MessageBox(0, "Stream error", "Error", MB_YESNO | MB_DEFBUTTON2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Stream error\n");
+    EXPECT_EQ(answer, IDNO);
+}
+
 TEST(MessageBox, TheQtDialogShowsTheBoxAndTimersKeepRunning)
 {
+    const MessageBoxPresenter previous = SetMessageBoxPresenter(ShowMessageBoxDialog);
     QWidget owner;
     int ticks = 0;
     const HWND ownerWindow = CreateMessageWindow(
@@ -109,6 +118,7 @@ TEST(MessageBox, TheQtDialogShowsTheBoxAndTimersKeepRunning)
     const int answer = MessageBox(ownerWindow, "DirectX Ver 8 are not installed.\r\nSound effects except flanger are disabled.",
                                   "Warning", MB_YESNO | MB_ICONWARNING);
     DestroyWindow(ownerWindow);
+    SetMessageBoxPresenter(previous);
     EXPECT_EQ(answer, IDNO);
     EXPECT_EQ(seenText.toStdString(), "DirectX Ver 8 are not installed.\nSound effects except flanger are disabled.");
     EXPECT_EQ(seenTitle.toStdString(), "Warning");
