@@ -4,8 +4,9 @@
 // waits for it instead of running ahead, so positions never drift from the
 // audio. Speed 0 plays as fast as the mixer produces.
 //
-// Nobody hears these outputs, so the mixer works in 100 ms blocks and may run
-// one block ahead: ten wake-ups a second instead of a device's forty.
+// The queue holds 100 ms. Once it is full, the mixer sleeps until only the
+// block it just wrote is left, then fills it again in one go: about ten
+// wake-ups a second rather than one per block.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -24,7 +25,7 @@ class ClockedOutput final : public Output {
  public:
   ClockedOutput(uint32_t rate, double speed, std::unique_ptr<WavWriter> capture)
       : frames_per_second_(rate * speed),
-        block_frames_(std::max<uint32_t>(rate / 10, 1)),
+        queue_frames_(std::max<uint32_t>(rate / 10, 1)),
         capture_(std::move(capture)) {}
 
   void write(const int16_t *data, size_t frames) override {
@@ -36,10 +37,10 @@ class ClockedOutput final : public Output {
       anchor_time_ = now;
     }
     written_ += frames;
-    if (frames_per_second_ <= 0 || written_ <= block_frames_ + anchor_frame_) return;
-    const double ahead = static_cast<double>(written_ - block_frames_ - anchor_frame_);
+    if (frames_per_second_ <= 0 || written_ - played_at(now) <= queue_frames_) return;
+    const double wake_at = static_cast<double>(written_ - frames - anchor_frame_);
     const auto wake = anchor_time_ + std::chrono::duration_cast<Clock::duration>(
-                                         std::chrono::duration<double>(ahead / frames_per_second_));
+                                         std::chrono::duration<double>(wake_at / frames_per_second_));
     stopped_.wait_until(lock, wake, [&] { return stopping_; });
   }
 
@@ -56,8 +57,7 @@ class ClockedOutput final : public Output {
     return played_at(Clock::now());
   }
 
-  uint32_t latency_frames() const override { return block_frames_; }
-  uint32_t block_frames() const override { return block_frames_; }
+  uint32_t latency_frames() const override { return queue_frames_; }
 
  private:
   // Frames the clock has reached at `now`; never more than were written.
@@ -69,7 +69,7 @@ class ClockedOutput final : public Output {
   }
 
   const double frames_per_second_;
-  const uint32_t block_frames_;  // also how far the mixer may run ahead
+  const uint32_t queue_frames_;  // how far the mixer may run ahead of the clock
   std::unique_ptr<WavWriter> capture_;  // mixer thread only
   mutable std::mutex mutex_;            // guards the clock below
   std::condition_variable stopped_;

@@ -12,6 +12,12 @@
 
 namespace olvex::audio {
 
+namespace {
+
+constexpr size_t block_frames = 1024;  // frames mixed at a time
+
+}  // namespace
+
 Engine &Engine::instance() {
   static Engine engine;
   return engine;
@@ -101,8 +107,7 @@ int Engine::check_initialised() const {
 uint32_t Engine::latency_ms() const {
   std::lock_guard lock(mutex_);
   if (!output_ || rate_ == 0) return 0;
-  return static_cast<uint32_t>((output_->latency_frames() + output_->block_frames()) * 1000ull /
-                               rate_);
+  return static_cast<uint32_t>((output_->latency_frames() + block_frames) * 1000ull / rate_);
 }
 
 int Engine::add(std::shared_ptr<Channel> channel) {
@@ -153,7 +158,6 @@ void Engine::wake() {
 }
 
 void Engine::mix_loop() {
-  const size_t block_frames = output_->block_frames();
   std::vector<float> mix(block_frames * 2);
   std::vector<int16_t> pcm(block_frames * 2);
   std::vector<std::shared_ptr<Channel>> playing;

@@ -1,8 +1,7 @@
 // Where the mix goes. One contract for every output: the mixer thread calls
-// write() with blocks of block_frames() 16-bit stereo frames; write() paces
-// the mixer (it returns once the output has room again), and heard() tells,
-// from any thread, how many of the written frames the listener has heard so
-// far.
+// write() with blocks of 16-bit stereo frames; write() paces the mixer (it
+// returns once the output has room again), and heard() tells, from any
+// thread, how many of the written frames the listener has heard so far.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +20,6 @@ class Output {
   virtual uint64_t heard() const = 0;
   // Frames that may be queued but not yet heard.
   virtual uint32_t latency_frames() const = 0;
-  // Frames mixed at a time: each block costs the mixer one wake-up.
-  virtual uint32_t block_frames() const = 0;
   // Any thread. A waiting write() returns at once, and later ones do not
   // wait: the mixer is being stopped.
   virtual void stop_waiting() = 0;

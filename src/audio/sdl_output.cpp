@@ -123,8 +123,6 @@ class SdlOutput final : public Output {
   }
 
   uint32_t latency_frames() const override { return ring_frames + buffer_frames_; }
-  // Half the ring, so that the device never waits for the mixer.
-  uint32_t block_frames() const override { return ring_frames / 2; }
 
  private:
   size_t free_frames() const {

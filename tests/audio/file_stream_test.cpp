@@ -38,8 +38,7 @@ TEST(FileStream, CapturedPcmEqualsTheDecodedPcm) {
     EXPECT_TRUE(std::equal(reference.samples.begin(), reference.samples.end(),
                            captured.samples.begin()));
     EXPECT_TRUE(silent_from(captured, reference.frames()));
-    // The end is heard at most one mixing block (100 ms) after the last frame.
-    EXPECT_LE(captured.frames() - reference.frames(), 4410u);
+    EXPECT_LT(captured.frames() - reference.frames(), 1024u);
   }
 }
 
