@@ -4,9 +4,9 @@
 // waits for it instead of running ahead, so positions never drift from the
 // audio. Speed 0 plays as fast as the mixer produces.
 //
-// The queue holds 100 ms. Once it is full, the mixer sleeps until only the
-// block it just wrote is left, then fills it again in one go: about ten
-// wake-ups a second rather than one per block.
+// The queue holds 150 ms. Once it is full, the mixer sleeps until 50 ms are
+// left (enough for the longest spectrum of what is heard), then fills it again
+// in one go: about ten wake-ups a second rather than one per block.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -25,7 +25,8 @@ class ClockedOutput final : public Output {
  public:
   ClockedOutput(uint32_t rate, double speed, std::unique_ptr<WavWriter> capture)
       : frames_per_second_(rate * speed),
-        queue_frames_(std::max<uint32_t>(rate / 10, 1)),
+        queue_frames_(std::max<uint32_t>(rate * 3 / 20, 2)),
+        low_water_frames_(queue_frames_ / 3),
         capture_(std::move(capture)) {}
 
   void write(const int16_t *data, size_t frames) override {
@@ -38,7 +39,7 @@ class ClockedOutput final : public Output {
     }
     written_ += frames;
     if (frames_per_second_ <= 0 || written_ - played_at(now) <= queue_frames_) return;
-    const double wake_at = static_cast<double>(written_ - frames - anchor_frame_);
+    const double wake_at = static_cast<double>(written_ - low_water_frames_ - anchor_frame_);
     const auto wake = anchor_time_ + std::chrono::duration_cast<Clock::duration>(
                                          std::chrono::duration<double>(wake_at / frames_per_second_));
     stopped_.wait_until(lock, wake, [&] { return stopping_; });
@@ -69,7 +70,8 @@ class ClockedOutput final : public Output {
   }
 
   const double frames_per_second_;
-  const uint32_t queue_frames_;  // how far the mixer may run ahead of the clock
+  const uint32_t queue_frames_;      // how far the mixer may run ahead of the clock
+  const uint32_t low_water_frames_;  // how far ahead it is when it wakes to refill
   std::unique_ptr<WavWriter> capture_;  // mixer thread only
   mutable std::mutex mutex_;            // guards the clock below
   std::condition_variable stopped_;

@@ -116,7 +116,8 @@ TEST_F(InFlacTest, ASeekFlushesTheOutputAndPlaysOnFromTheTarget)
     ASSERT_TRUE(PumpUntil([this] { return !player_.Messages(WM_PLUGINEOF).empty(); }));
     const HSTREAM stream = AnnouncedStream();
     ASSERT_TRUE(PumpUntil([stream] { return TestBass().BASS_ChannelIsActive(stream) == BASS_ACTIVE_STALLED; }));
-    EXPECT_GE(flac_->GetOutputTime(), 2900);
+    // What the output still holds when the data runs out is heard next.
+    EXPECT_TRUE(PumpUntil([this] { return flac_->GetOutputTime() >= 2900; }));
     EXPECT_EQ(player_.Messages(WM_PLUGINSTARTPLAY).size(), 2u); // the start, and the restart after the seek
     flac_->Stop();
 
