@@ -207,12 +207,6 @@ void TForm1::CreateMenus()
     trIc = new controls::TPopupMenu(this);
     PokazatOkno1 = trIc->addAction(QStringLiteral("Pokazat' Okno"));
 
-    addF = new QFileDialog(this);
-    addF->setOption(QFileDialog::DontUseNativeDialog);
-    addF->setFileMode(QFileDialog::ExistingFiles);
-    addF->setAcceptMode(QFileDialog::AcceptOpen);
-    addF->setNameFilter(QStringLiteral("MP3 (*.mp3)"));
-    addF->setSizeGripEnabled(true);
 
     ct = new controls::TTrayIcon(this);
     ct->SetIconList(TrayIcons());
@@ -279,12 +273,25 @@ void TForm1::BindEvents()
     bindAction(Delselected1, &TForm1::Delselected1Click);
     bindAction(Clearall1, &TForm1::Clearall1Click);
     BindWindowEvents();
-    connect(addF, &QFileDialog::filesSelected, this, [this] {
-        RunGuarded([&] {
-            bool CanClose = true;
-            addFCanClose(CanClose);
+}
+
+QFileDialog *TForm1::addF()
+{
+    if (addF_ == nullptr) {
+        addF_ = new QFileDialog(this);
+        addF_->setOption(QFileDialog::DontUseNativeDialog);
+        addF_->setFileMode(QFileDialog::ExistingFiles);
+        addF_->setAcceptMode(QFileDialog::AcceptOpen);
+        addF_->setNameFilter(QStringLiteral("MP3 (*.mp3)"));
+        addF_->setSizeGripEnabled(true);
+        connect(addF_, &QFileDialog::filesSelected, this, [this] {
+            RunGuarded([&] {
+                bool CanClose = true;
+                addFCanClose(CanClose);
+            });
         });
-    });
+    }
+    return addF_;
 }
 
 // ------------------------------------------------------------------ drops
