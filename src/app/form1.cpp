@@ -139,7 +139,12 @@ void TForm1::CreateComponents()
     Edit1->setGeometry(304, 264, 81, 15);
     Edit1->setFrame(false);
     Edit1->setText(QStringLiteral("......."));
-    Edit1->setStyleSheet(QStringLiteral("background: transparent"));
+    {
+        // The search picture behind the box shows through it.
+        QPalette colours = Edit1->palette();
+        colours.setColor(QPalette::Base, Qt::transparent);
+        Edit1->setPalette(colours);
+    }
     Edit1->setAcceptDrops(false); // dropped files are the window's
 
     list = new controls::TGradientListBox(this);
