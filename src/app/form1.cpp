@@ -115,6 +115,9 @@ void TForm1::CreateComponents()
 {
     // Created bottom first: the background lies under everything else.
     Image14 = Picture(this, "Image14.png", 0, 0, nullptr);
+    // The background picture is opaque and covers the form: what lies under
+    // it need not be painted each time a label above it changes.
+    Image14->setAttribute(Qt::WA_OpaquePaintEvent);
     setMask(SeeThroughMask(Image14->Picture().toImage()));
 
     Image10 = Picture(this, "Image10.png", 488, 8, "Exit programm");
