@@ -23,9 +23,19 @@ QString TopFolder()
 
 TFolderTree::TFolderTree(QWidget *parent) : QTreeView(parent)
 {
-    const QString top = TopFolder();
-    root_ = QFile::encodeName(top).toStdString();
+    root_ = QFile::encodeName(TopFolder()).toStdString();
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(19);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
 
+void TFolderTree::ReadFolders()
+{
+    if (folders_ != nullptr)
+        return;
+    const QString top = QFile::decodeName(root_.c_str());
     folders_ = new QFileSystemModel(this);
     folders_->setOption(QFileSystemModel::DontWatchForChanges);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
@@ -42,12 +52,6 @@ TFolderTree::TFolderTree(QWidget *parent) : QTreeView(parent)
     HideAllButTheTop(0, folders_->rowCount(rootIndex()) - 1);
     for (int column = 1; column < folders_->columnCount(); ++column)
         hideColumn(column);
-    setHeaderHidden(true);
-    setRootIsDecorated(false);
-    setIndentation(19);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-
     expand(topIndex);
     setCurrentIndex(topIndex);
 }
@@ -59,17 +63,25 @@ void TFolderTree::HideAllButTheTop(int first, int last)
         setRowHidden(row, rootIndex(), folders_->filePath(folders_->index(row, 0, rootIndex())) != top);
 }
 
-std::string TFolderTree::SelectedPath() const
+std::string TFolderTree::SelectedPath()
 {
+    ReadFolders();
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return {};
     return QFile::encodeName(folders_->filePath(selected.first())).toStdString();
 }
 
-QModelIndex TFolderTree::IndexOf(const std::string &path) const
+QModelIndex TFolderTree::IndexOf(const std::string &path)
 {
+    ReadFolders();
     return folders_->index(QFile::decodeName(path.c_str()));
+}
+
+void TFolderTree::showEvent(QShowEvent *event)
+{
+    ReadFolders();
+    QTreeView::showEvent(event);
 }
 
 void TFolderTree::mousePressEvent(QMouseEvent *event)

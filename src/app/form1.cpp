@@ -115,6 +115,9 @@ void TForm1::CreateComponents()
 {
     // Created bottom first: the background lies under everything else.
     Image14 = Picture(this, "Image14.png", 0, 0, nullptr);
+    // The background picture is opaque and covers the form: what lies under
+    // it need not be painted each time a label above it changes.
+    Image14->setAttribute(Qt::WA_OpaquePaintEvent);
     setMask(SeeThroughMask(Image14->Picture().toImage()));
 
     Image10 = Picture(this, "Image10.png", 488, 8, "Exit programm");
@@ -139,7 +142,12 @@ void TForm1::CreateComponents()
     Edit1->setGeometry(304, 264, 81, 15);
     Edit1->setFrame(false);
     Edit1->setText(QStringLiteral("......."));
-    Edit1->setStyleSheet(QStringLiteral("background: transparent"));
+    {
+        // The search picture behind the box shows through it.
+        QPalette colours = Edit1->palette();
+        colours.setColor(QPalette::Base, Qt::transparent);
+        Edit1->setPalette(colours);
+    }
     Edit1->setAcceptDrops(false); // dropped files are the window's
 
     list = new controls::TGradientListBox(this);
@@ -207,12 +215,6 @@ void TForm1::CreateMenus()
     trIc = new controls::TPopupMenu(this);
     PokazatOkno1 = trIc->addAction(QStringLiteral("Pokazat' Okno"));
 
-    addF = new QFileDialog(this);
-    addF->setOption(QFileDialog::DontUseNativeDialog);
-    addF->setFileMode(QFileDialog::ExistingFiles);
-    addF->setAcceptMode(QFileDialog::AcceptOpen);
-    addF->setNameFilter(QStringLiteral("MP3 (*.mp3)"));
-    addF->setSizeGripEnabled(true);
 
     ct = new controls::TTrayIcon(this);
     ct->SetIconList(TrayIcons());
@@ -279,12 +281,25 @@ void TForm1::BindEvents()
     bindAction(Delselected1, &TForm1::Delselected1Click);
     bindAction(Clearall1, &TForm1::Clearall1Click);
     BindWindowEvents();
-    connect(addF, &QFileDialog::filesSelected, this, [this] {
-        RunGuarded([&] {
-            bool CanClose = true;
-            addFCanClose(CanClose);
+}
+
+QFileDialog *TForm1::addF()
+{
+    if (addF_ == nullptr) {
+        addF_ = new QFileDialog(this);
+        addF_->setOption(QFileDialog::DontUseNativeDialog);
+        addF_->setFileMode(QFileDialog::ExistingFiles);
+        addF_->setAcceptMode(QFileDialog::AcceptOpen);
+        addF_->setNameFilter(QStringLiteral("MP3 (*.mp3)"));
+        addF_->setSizeGripEnabled(true);
+        connect(addF_, &QFileDialog::filesSelected, this, [this] {
+            RunGuarded([&] {
+                bool CanClose = true;
+                addFCanClose(CanClose);
+            });
         });
-    });
+    }
+    return addF_;
 }
 
 // ------------------------------------------------------------------ drops

@@ -80,7 +80,10 @@ public:
     controls::TSlider *posi;           // position
     controls::TSlider *vol;            // volume
     std::unique_ptr<engine::TAudioPlayer> B;
-    QFileDialog *addF;
+    // The "Add files" dialog, made on its first use: with its file system
+    // model and views it is the heaviest component, and many sessions never
+    // open it.
+    QFileDialog *addF();
     controls::TPopupMenu *pad;         // "Add files", "Scan folder"
     QAction *Addfiles1, *Scanfolder1;
     controls::TPopupMenu *del;         // "Clear selected", "Clear all"
@@ -216,6 +219,7 @@ private:
     void ShowTitleOfSelected();
 
     std::vector<std::string> parameters_;
+    QFileDialog *addF_ = nullptr;
     TRandomGenerator random_;
     // Above 0 while a command waits on the user (an open's error box, the
     // add menu): both keep the message loop running, and the end-of-track

@@ -50,13 +50,13 @@ void TForm1::PopupAtCursor(controls::TPopupMenu &menu)
 
 void TForm1::Addfiles1Click()
 {
-    addF->exec();
+    addF()->exec();
 }
 
 void TForm1::addFCanClose(bool &CanClose)
 {
     // Whatever the user chose is added, without an extension test.
-    for (const QString &file : addF->selectedFiles())
+    for (const QString &file : addF()->selectedFiles())
         AppendEntry(QFile::encodeName(file).toStdString());
     CanClose = true;
 }

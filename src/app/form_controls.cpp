@@ -55,6 +55,10 @@ TLabel::TLabel(const QString &caption, QWidget *parent) : QLabel(caption, parent
 
 void TLabel::SetCaption(const QString &caption)
 {
+    // The timers set the same captions many times a second: an unchanged
+    // caption leaves the label as it is, without measuring its text again.
+    if (caption == text())
+        return;
     setText(caption);
     if (autoSize_)
         adjustSize();

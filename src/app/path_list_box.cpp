@@ -11,6 +11,9 @@ constexpr int PathRole = Qt::UserRole;
 TPathListBox::TPathListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every entry is one line of text: the list need not measure each of
+    // thousands of paths to lay them out.
+    setUniformItemSizes(true);
 }
 
 std::string TPathListBox::Path(int index) const

@@ -205,17 +205,17 @@ TEST_F(PlaylistTest, DialogAddsTheChosenFilesInItsOrder)
     const std::string first = songs_.Song("first.mp3");
     const std::string second = songs_.Song("second.mp3");
     TForm1 &form = Start({first});
-    QTimer::singleShot(0, form.addF, [&] {
-        form.addF->setDirectory(QString::fromStdString(songs_.Path()));
-        form.addF->selectFile(QStringLiteral("\"second.mp3\" \"first.mp3\""));
-        static_cast<QDialog *>(form.addF)->accept();
+    QTimer::singleShot(0, form.addF(), [&] {
+        form.addF()->setDirectory(QString::fromStdString(songs_.Path()));
+        form.addF()->selectFile(QStringLiteral("\"second.mp3\" \"first.mp3\""));
+        static_cast<QDialog *>(form.addF())->accept();
     });
     form.Addfiles1->trigger();
     EXPECT_EQ(Names(), (std::vector<std::string>{"first", "second", "first"}));
     EXPECT_EQ(Paths(), (std::vector<std::string>{first, second, first}));
 
     // Cancelling adds nothing.
-    QTimer::singleShot(0, form.addF, [&] { form.addF->reject(); });
+    QTimer::singleShot(0, form.addF(), [&] { form.addF()->reject(); });
     form.Addfiles1->trigger();
     EXPECT_EQ(form.list->Count(), 3);
 }

@@ -23,6 +23,9 @@ for library in "$(dirname "$program")"/lib*.so; do ln -s "$library" "$scratch/bi
 export OLVEX_PROGRAM_DIR="$scratch/bin" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config"
 export OLVEX_AUDIO_OUTPUT=null
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# A sanitized build reports leaks when the program ends; those of the desktop
+# libraries it reaches here are not ours.
+export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # A free display number: Xvfb refuses one that is taken.
 for number in $(seq 150 250); do

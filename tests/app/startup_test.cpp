@@ -2,8 +2,8 @@
 // line's files, the playlist restore and the start-up play request, the
 // single-instance test with a second process, the exit step, the
 // destroy-time save and the files they write.
+#include <QCoreApplication>
 #include <QCursor>
-#include <QEventLoop>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -172,15 +172,20 @@ TEST_F(StartupTest, TitleDifferingOnlyInCaseIsAnotherProgram)
     EXPECT_FALSE(std::filesystem::exists(program_.Options("1.txt"))); // no exit step
 }
 
-// Clicks the exit picture and runs the message loop until the exit step asks
-// the application to end; the loop's result (0 for that quit).
+// Clicks the exit picture and runs the application's message loop, as the
+// program does, until the exit step asks the application to end; the loop's
+// result (0 for that quit). It must be the application's loop: a quit taken
+// by any other loop stays in force afterwards, and every later loop of the
+// process (a menu's, a dialog's) would end as soon as it started.
 int ExitThroughTheExitPicture(TForm1 &form)
 {
-    QEventLoop loop;
-    QTimer::singleShot(60'000, &loop, [&] { loop.exit(99); });
+    QTimer hangGuard;
+    hangGuard.setSingleShot(true);
+    QObject::connect(&hangGuard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    hangGuard.start(60'000);
     QTest::mouseClick(form.Image10, Qt::LeftButton);
     EXPECT_TRUE(form.tr->Enabled());
-    return loop.exec();
+    return QCoreApplication::exec();
 }
 
 TEST_F(StartupTest, ExitWhilePlayingThenTheNextStartRestoresAndPlays)

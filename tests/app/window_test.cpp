@@ -113,8 +113,8 @@ TEST_F(WindowTest, TimersMenusAndDialog)
     EXPECT_EQ(form.PokazatOkno1->text(), "Pokazat' Okno");
     EXPECT_EQ(form.ct->PopupMenu(), form.trIc);
     EXPECT_EQ(form.ct->IconList().size(), 6u);
-    EXPECT_EQ(form.addF->nameFilters(), QStringList{"MP3 (*.mp3)"});
-    EXPECT_EQ(form.addF->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(form.addF()->nameFilters(), QStringList{"MP3 (*.mp3)"});
+    EXPECT_EQ(form.addF()->fileMode(), QFileDialog::ExistingFiles);
     EXPECT_FALSE(form.B->PluginFirst());
     EXPECT_EQ(form.posi->MinValue(), 0);
     EXPECT_EQ(form.posi->MaxValue(), 100);
