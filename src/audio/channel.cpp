@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pcm.h"
-#include "spectrum.h"
+#include "fft_magnitudes.h"
 
 namespace olvex::audio {
 
