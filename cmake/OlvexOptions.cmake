@@ -27,6 +27,7 @@ function(olvex_add_test NAME)
   cmake_parse_arguments(T "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${NAME} ${T_SOURCES})
   target_link_libraries(${NAME} PRIVATE olvex_options GTest::gtest GTest::gtest_main ${T_LINKS})
+  target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   # The environment goes through `env` as the tests' launcher: gtest_discover_tests
   # splits a list-valued ENVIRONMENT property into separate properties, so only
   # its first variable would reach the tests.

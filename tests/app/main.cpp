@@ -15,14 +15,15 @@
 #include "app/skin.h"
 #include "app_support.h"
 #include "platform/application.h"
+#include "scratch_folder.h"
 
 int main(int argc, char *argv[])
 {
-    char folder[] = "/tmp/olvex-app-tests-XXXXXX";
-    if (::mkdtemp(folder) == nullptr)
+    const olvex::testing::ScratchFolder folder("app");
+    if (!folder.Made())
         return 1;
-    const std::string runtime = std::string(folder) + "/runtime";
-    const std::string config = std::string(folder) + "/config";
+    const std::string runtime = folder.Path() + "/runtime";
+    const std::string config = folder.Path() + "/config";
     std::filesystem::create_directory(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     std::filesystem::create_directory(config);
@@ -42,7 +43,5 @@ int main(int argc, char *argv[])
         result = RUN_ALL_TESTS();
         olvex::platform::Application().Shutdown();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     return result;
 }

@@ -6,16 +6,16 @@
 
 #include <QCoreApplication>
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include "scratch_folder.h"
 
 int main(int argc, char *argv[])
 {
-    char folder[] = "/tmp/olvex-engine-tests-XXXXXX";
-    if (::mkdtemp(folder) == nullptr)
+    const olvex::testing::ScratchFolder runtime("engine");
+    if (!runtime.Made())
         return 1;
-    ::setenv("XDG_RUNTIME_DIR", folder, 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
     ::setenv("OLVEX_AUDIO_OUTPUT", "null", 1);
     ::setenv("OLVEX_AUDIO_SPEED", "8", 1);
     int result;
@@ -24,7 +24,5 @@ int main(int argc, char *argv[])
         testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     return result;
 }

@@ -5,23 +5,21 @@
 
 #include <QCoreApplication>
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include "scratch_folder.h"
 
 int main(int argc, char *argv[])
 {
-    char folder[] = "/tmp/olvex-ipc-tests-XXXXXX";
-    if (::mkdtemp(folder) == nullptr)
+    const olvex::testing::ScratchFolder runtime("ipc");
+    if (!runtime.Made())
         return 1;
-    ::setenv("XDG_RUNTIME_DIR", folder, 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
     int result;
     {
         QCoreApplication application(argc, argv);
         testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     return result;
 }

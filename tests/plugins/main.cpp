@@ -6,18 +6,18 @@
 
 #include <QApplication>
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include "scratch_folder.h"
 
 #include "host_support.h"
 
 int main(int argc, char *argv[])
 {
-    char folder[] = "/tmp/olvex-plugins-tests-XXXXXX";
-    if (::mkdtemp(folder) == nullptr)
+    const olvex::testing::ScratchFolder runtime("plugins");
+    if (!runtime.Made())
         return 1;
-    ::setenv("XDG_RUNTIME_DIR", folder, 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("OLVEX_AUDIO_OUTPUT", "null", 1);
     NoteRealProgramDir();
@@ -27,7 +27,5 @@ int main(int argc, char *argv[])
         testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     return result;
 }
