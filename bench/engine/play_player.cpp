@@ -1,24 +1,69 @@
 // Plays a file with the whole engine, as the player window does, for a number
-// of seconds of real time, with OnNewFFTData assigned so that the
-// visualisation timer runs, then prints what it played and what it cost:
-//   engine_bench_play PROGRAM_DIR FILE SECONDS
-//   -> "audio <s> cpu <s> rss <KiB> updates <n>"
+// of seconds of real time, then prints how many seconds it played:
+//   engine_bench_play PROGRAM_DIR FILE SECONDS [MODE]   -> "audio <s> updates <n>"
+// MODE "spectrum" (the default) assigns OnNewFFTData, so the visualisation
+// timer runs; "quiet" assigns no listener, so it does not; "timer" plays
+// nothing and only runs a bare Qt timer at the visualisation interval, the
+// least any 33 ms tick on the window thread costs.
 // The output is chosen by OLVEX_AUDIO_OUTPUT / OLVEX_AUDIO_SPEED.
 #include <stdlib.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/audio_player.h"
+#include "engine/visualisation.h"
+
+namespace {
+
+int RunFor(QCoreApplication &application, double seconds)
+{
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &application, &QCoreApplication::quit);
+    return application.exec();
+}
+
+int PlayFile(QCoreApplication &application, const char *programDir, const char *file, double seconds,
+             bool spectrum)
+{
+    olvex::engine::TAudioPlayer player(programDir);
+    long updates = 0;
+    if (spectrum)
+        player.OnNewFFTData = [&](olvex::engine::TAudioPlayer &, const olvex::engine::TBandOut &) { ++updates; };
+    if (!player.PlayerReady() || !player.Open(file)) {
+        std::fprintf(stderr, "cannot play %s\n", file);
+        return 1;
+    }
+    player.Play();
+    RunFor(application, seconds);
+    std::printf("audio %.3f updates %ld\n", player.GetPosition() / 1000.0, updates);
+    return 0;
+}
+
+int RunBareTimer(QCoreApplication &application, double seconds)
+{
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    long updates = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++updates; });
+    tick.start(std::chrono::milliseconds(olvex::engine::VisualisationInterval));
+    RunFor(application, seconds);
+    std::printf("audio %.3f updates %ld\n", seconds, updates);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PROGRAM_DIR FILE SECONDS\n", argv[0]);
+    const char *mode = argc == 5 ? argv[4] : "spectrum";
+    const bool known = !std::strcmp(mode, "spectrum") || !std::strcmp(mode, "quiet") || !std::strcmp(mode, "timer");
+    if ((argc != 4 && argc != 5) || !known) {
+        std::fprintf(stderr, "usage: %s PROGRAM_DIR FILE SECONDS [spectrum|quiet|timer]\n", argv[0]);
         return 2;
     }
     // The player's windows and shared block go to a runtime folder of this run.
@@ -29,23 +74,10 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         QCoreApplication application(argc, argv);
-        olvex::engine::TAudioPlayer player(argv[1]);
-        long updates = 0;
-        player.OnNewFFTData = [&](olvex::engine::TAudioPlayer &, const olvex::engine::TBandOut &) { ++updates; };
-        if (!player.PlayerReady() || !player.Open(argv[2])) {
-            std::fprintf(stderr, "cannot play %s\n", argv[2]);
-            result = 1;
-        } else {
-            player.Play();
-            QTimer::singleShot(static_cast<int>(std::atof(argv[3]) * 1000), &application, &QCoreApplication::quit);
-            application.exec();
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-            std::printf("audio %.3f cpu %.3f rss %ld updates %ld\n", player.GetPosition() / 1000.0, cpu,
-                        usage.ru_maxrss, updates);
-        }
+        const double seconds = std::atof(argv[3]);
+        result = !std::strcmp(mode, "timer")
+                     ? RunBareTimer(application, seconds)
+                     : PlayFile(application, argv[1], argv[2], seconds, !std::strcmp(mode, "spectrum"));
     }
     std::error_code ignored;
     std::filesystem::remove_all(runtime, ignored);

@@ -21,7 +21,6 @@ using platform::UINT;
 using platform::WPARAM;
 
 constexpr platform::UINT_PTR VisualisationTimerId = 1;
-constexpr UINT VisualisationInterval = 33; // ms
 
 // The plug-in route's bounded waits: rounds and the sleep after each.
 constexpr int PluginStartPolls = 60;

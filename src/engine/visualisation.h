@@ -20,6 +20,9 @@ namespace olvex::engine {
 
 struct TBassFunctions;
 
+// How often the band levels are renewed while a listener is assigned, in ms.
+inline constexpr std::uint32_t VisualisationInterval = 33;
+
 // The highest spectrum bin of each band. Band 0 starts at bin 1 (bin 0, the
 // constant part, is never used); every other band starts after the previous
 // band's limit.
