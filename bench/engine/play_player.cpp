@@ -15,11 +15,25 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "engine/audio_player.h"
 #include "engine/visualisation.h"
 
 namespace {
+
+enum class Mode { Spectrum, Quiet, Timer };
+
+std::optional<Mode> ParseMode(const char *name)
+{
+    if (!std::strcmp(name, "spectrum"))
+        return Mode::Spectrum;
+    if (!std::strcmp(name, "quiet"))
+        return Mode::Quiet;
+    if (!std::strcmp(name, "timer"))
+        return Mode::Timer;
+    return std::nullopt;
+}
 
 int RunFor(QCoreApplication &application, double seconds)
 {
@@ -60,9 +74,8 @@ int RunBareTimer(QCoreApplication &application, double seconds)
 
 int main(int argc, char *argv[])
 {
-    const char *mode = argc == 5 ? argv[4] : "spectrum";
-    const bool known = !std::strcmp(mode, "spectrum") || !std::strcmp(mode, "quiet") || !std::strcmp(mode, "timer");
-    if ((argc != 4 && argc != 5) || !known) {
+    const std::optional<Mode> mode = argc == 5 ? ParseMode(argv[4]) : Mode::Spectrum;
+    if ((argc != 4 && argc != 5) || !mode) {
         std::fprintf(stderr, "usage: %s PROGRAM_DIR FILE SECONDS [spectrum|quiet|timer]\n", argv[0]);
         return 2;
     }
@@ -75,9 +88,9 @@ int main(int argc, char *argv[])
     {
         QCoreApplication application(argc, argv);
         const double seconds = std::atof(argv[3]);
-        result = !std::strcmp(mode, "timer")
+        result = *mode == Mode::Timer
                      ? RunBareTimer(application, seconds)
-                     : PlayFile(application, argv[1], argv[2], seconds, !std::strcmp(mode, "spectrum"));
+                     : PlayFile(application, argv[1], argv[2], seconds, *mode == Mode::Spectrum);
     }
     std::error_code ignored;
     std::filesystem::remove_all(runtime, ignored);
