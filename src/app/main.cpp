@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
-#include "app/form2.h"
+#include "app/main_window.h"
+#include "app/scan_window.h"
 #include "app/skin.h"
 #include "app/termination_signals.h"
 #include "platform/application.h"
@@ -31,21 +31,21 @@ int main(int argc, char *argv[])
     platform::TApplication &application = platform::Application();
     application.SetTitle("Olvex Payer");
 
-    auto *form1 = new app::TForm1(std::vector<std::string>(argv + 1, argv + argc));
-    application.AddForm(form1, [form1](platform::UINT msg, platform::WPARAM, platform::LPARAM) {
+    auto *mainWindow = new app::MainWindow(std::vector<std::string>(argv + 1, argv + argc));
+    application.AddForm(mainWindow, [mainWindow](platform::UINT msg, platform::WPARAM, platform::LPARAM) {
         if (msg == platform::WM_DESTROY)
-            form1->FormDestroy();
+            mainWindow->SaveOnDestroy();
         return platform::LRESULT{0};
     });
-    platform::RunGuarded([form1] { form1->FormCreate(); });
+    platform::RunGuarded([mainWindow] { mainWindow->StartUp(); });
 
     // A second instance has asked to end: it shows nothing and goes straight
     // to the shutdown.
     if (!application.Terminated()) {
-        auto *form2 = new app::TForm2(*form1);
-        form1->ScanWindow = form2;
-        application.AddForm(form2);
-        platform::RunGuarded([form2] { form2->FormCreate(); });
+        auto *scanWindow = new app::ScanWindow(mainWindow->commands);
+        mainWindow->scanWindow = scanWindow;
+        application.AddForm(scanWindow);
+        platform::RunGuarded([mainWindow] { mainWindow->RestorePlaylist(); });
     }
     application.Run();
     return 0;

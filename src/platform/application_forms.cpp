@@ -3,6 +3,7 @@
 // forms do not need Qt Widgets.
 #include <QApplication>
 #include <QEvent>
+#include <QMetaClassInfo>
 #include <QWidget>
 
 #include "platform/application.h"
@@ -37,11 +38,14 @@ private:
     QWidget *form_;
 };
 
-// The class other programs know a form by: its Qt class name without
-// namespaces ("TForm1").
+// The class other programs know a form by: the form's "WindowClass" class
+// information where it gives one, else its Qt class name without namespaces.
 std::string FormClassName(const QWidget &form)
 {
-    const std::string name = form.metaObject()->className();
+    const QMetaObject &meta = *form.metaObject();
+    if (const int info = meta.indexOfClassInfo("WindowClass"); info >= 0)
+        return meta.classInfo(info).value();
+    const std::string name = meta.className();
     return name.substr(name.rfind(':') + 1);
 }
 

@@ -96,16 +96,16 @@ void ProgramFolder::WriteOptions(const std::string &name, const std::string &byt
     WriteFile(Options(name), bytes);
 }
 
-PlayerSession::PlayerSession(std::vector<std::string> parameters, const std::function<void(TForm1 &)> &prepare)
+PlayerSession::PlayerSession(std::vector<std::string> parameters, const std::function<void(MainWindow &)> &prepare)
 {
-    form1_ = new TForm1(std::move(parameters));
+    window_ = new MainWindow(std::move(parameters));
     if (prepare)
-        prepare(*form1_);
-    platform::RunGuarded([this] { form1_->FormCreate(); });
-    form2_ = new TForm2(*form1_);
-    form1_->ScanWindow = form2_;
-    platform::RunGuarded([this] { form2_->FormCreate(); });
-    form1_->show();
+        prepare(*window_);
+    platform::RunGuarded([this] { window_->StartUp(); });
+    scan_ = new ScanWindow(window_->commands);
+    window_->scanWindow = scan_;
+    platform::RunGuarded([this] { window_->RestorePlaylist(); });
+    window_->show();
 }
 
 PlayerSession::~PlayerSession()
@@ -115,20 +115,20 @@ PlayerSession::~PlayerSession()
 
 void PlayerSession::End()
 {
-    if (form1_ == nullptr)
+    if (window_ == nullptr)
         return;
-    delete form2_;
-    form2_ = nullptr;
-    platform::RunGuarded([this] { form1_->FormDestroy(); });
-    delete form1_;
-    form1_ = nullptr;
+    delete scan_;
+    scan_ = nullptr;
+    platform::RunGuarded([this] { window_->SaveOnDestroy(); });
+    delete window_;
+    window_ = nullptr;
 }
 
-void ClickEntry(TForm1 &form, int index)
+void ClickEntry(MainWindow &form, int index)
 {
-    QListWidgetItem *entry = form.list->item(index);
+    QListWidgetItem *entry = form.playlistView->item(index);
     ASSERT_NE(entry, nullptr);
-    QTest::mouseClick(form.list->viewport(), Qt::LeftButton, {}, form.list->visualItemRect(entry).center());
+    QTest::mouseClick(form.playlistView->viewport(), Qt::LeftButton, {}, form.playlistView->visualItemRect(entry).center());
 }
 
 MenuWatch::MenuWatch(QMenu *menu) : menu_(menu)
@@ -164,10 +164,10 @@ void WaitOut(std::uint32_t milliseconds)
     ASSERT_TRUE(PumpUntil([&] { return ticked; }));
 }
 
-TForm1 &PlayerTest::Start(std::vector<std::string> parameters)
+MainWindow &PlayerTest::Start(std::vector<std::string> parameters)
 {
     session_ = std::make_unique<PlayerSession>(std::move(parameters));
-    return session_->Form1();
+    return session_->Window();
 }
 
 void PlayerTest::End()
@@ -177,15 +177,12 @@ void PlayerTest::End()
 
 std::vector<std::string> PlayerTest::Names() const
 {
-    std::vector<std::string> names;
-    for (int i = 0; i < Form().list->Count(); ++i)
-        names.push_back(Form().list->Item(i));
-    return names;
+    return Form().playlist->Names();
 }
 
 std::vector<std::string> PlayerTest::Paths() const
 {
-    return Form().L->Paths();
+    return Form().playlist->Paths();
 }
 
 std::vector<std::string> PlayerTest::BoxTexts() const

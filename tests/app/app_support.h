@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/form1.h"
-#include "app/form2.h"
+#include "app/main_window.h"
+#include "app/scan_window.h"
 #include "platform/message_box.h"
 
 namespace olvex::app::testing {
@@ -55,30 +55,30 @@ public:
     void WriteOptions(const std::string &name, const std::string &bytes) const;
 };
 
-// The player as the program starts it: TForm1 and its create event, then
-// TForm2 and its create event (each inside the handler boundary), then the
-// main window shown. `prepare` sees TForm1 before its create event. End
-// runs the destroy-time save and frees both windows, as the program's
+// The player as the program starts it: MainWindow and its start-up, then
+// ScanWindow and the playlist restore (each inside the handler boundary),
+// then the main window shown. `prepare` sees MainWindow before its start-up.
+// End runs the destroy-time save and frees both windows, as the program's
 // shutdown does.
 class PlayerSession {
 public:
     explicit PlayerSession(std::vector<std::string> parameters = {},
-                           const std::function<void(TForm1 &)> &prepare = {});
+                           const std::function<void(MainWindow &)> &prepare = {});
     ~PlayerSession();
     PlayerSession(const PlayerSession &) = delete;
     PlayerSession &operator=(const PlayerSession &) = delete;
 
-    TForm1 &Form1() const { return *form1_; }
-    TForm2 &Form2() const { return *form2_; }
+    MainWindow &Window() const { return *window_; }
+    ScanWindow &Scan() const { return *scan_; }
     void End();
 
 private:
-    TForm1 *form1_ = nullptr;
-    TForm2 *form2_ = nullptr;
+    MainWindow *window_ = nullptr;
+    ScanWindow *scan_ = nullptr;
 };
 
 // Clicks entry `index` of the display list, as the user selects it.
-void ClickEntry(TForm1 &form, int index);
+void ClickEntry(MainWindow &form, int index);
 
 // Watches a pop-up menu: counts its showings, notes where it appeared and
 // closes it at once, as a user dismissing it would (an open menu waits for
@@ -110,11 +110,11 @@ void WaitOut(std::uint32_t milliseconds);
 // folder, a folder for songs, and the player once Start has run.
 class PlayerTest : public ::testing::Test {
 protected:
-    TForm1 &Start(std::vector<std::string> parameters = {});
+    MainWindow &Start(std::vector<std::string> parameters = {});
     // Ends the running session (the destroy-time save).
     void End();
-    TForm1 &Form() const { return session_->Form1(); }
-    // The display list's entries and the path list's entries.
+    MainWindow &Form() const { return session_->Window(); }
+    // The playlist's names and paths, as the list files keep them.
     std::vector<std::string> Names() const;
     std::vector<std::string> Paths() const;
     // The texts of the boxes shown so far.

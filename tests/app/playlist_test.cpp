@@ -1,13 +1,10 @@
 // The playlist: adding by dialog, drop and folder scan with their extension
-// rules, deleting and clearing, the path list following the display list's
-// selection, the search box and the add and delete menus.
+// rules, deleting and clearing, the search box and the add and delete menus.
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -32,7 +29,7 @@ std::vector<std::string> Sorted(std::vector<std::string> items)
 
 // Drops `paths` (as file URLs) and `others` (as given) onto the window;
 // whether the window took the drag.
-bool Drop(TForm1 &form, const std::vector<std::string> &paths, const QList<QUrl> &others = {})
+bool Drop(MainWindow &form, const std::vector<std::string> &paths, const QList<QUrl> &others = {})
 {
     QList<QUrl> urls;
     for (const std::string &path : paths)
@@ -52,7 +49,7 @@ bool Drop(TForm1 &form, const std::vector<std::string> &paths, const QList<QUrl>
 
 TEST_F(PlaylistTest, DropTakesMp3FilesInAnyCase)
 {
-    TForm1 &form = Start();
+    MainWindow &form = Start();
     const std::string x = songs_.Path("x.Mp3");
     const std::string song = songs_.Path("dir/SONG.MP3");
     const std::string text = songs_.Path("c.txt");
@@ -63,19 +60,18 @@ TEST_F(PlaylistTest, DropTakesMp3FilesInAnyCase)
 
 TEST_F(PlaylistTest, PathsTheListFilesCannotKeepAreRefused)
 {
-    TForm1 &form = Start({songs_.Path("ok.mp3"), songs_.Path("two\nlines.mp3")});
+    MainWindow &form = Start({songs_.Path("ok.mp3"), songs_.Path("two\nlines.mp3")});
     EXPECT_EQ(Names(), std::vector<std::string>{"ok"});
     songs_.Song("tree/carriage\rreturn.mp3");
     songs_.Song("tree/fine.mp3");
-    form.ScanFolder(songs_.Path("tree"));
+    form.commands.ScanFolder(songs_.Path("tree"));
     ASSERT_TRUE(Drop(form, {songs_.Path("line\nbreak.mp3")}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"ok", "fine"}));
-    EXPECT_EQ(form.L->Count(), form.list->Count());
 }
 
 TEST_F(PlaylistTest, ScanAddsExactlyMp3FilesOfTheWholeTree)
 {
-    TForm1 &form = Start();
+    MainWindow &form = Start();
     const std::string root = songs_.Path("music");
     songs_.Song("music/a.mp3");
     songs_.Song("music/B.MP3");
@@ -90,61 +86,73 @@ TEST_F(PlaylistTest, ScanAddsExactlyMp3FilesOfTheWholeTree)
     fs::create_directory_symlink("..", songs_.Path("music/c/up"));
     fs::create_directory_symlink(songs_.Path("elsewhere"), songs_.Path("music/out"));
 
-    form.ScanFolder(root);
+    form.commands.ScanFolder(root);
     EXPECT_EQ(Sorted(Names()), (std::vector<std::string>{"a", "d", "e", "f", "h"}));
     EXPECT_EQ(Sorted(Paths()), (std::vector<std::string>{root + "/.hidden/h.mp3", root + "/Live.mp3/e.mp3",
                                                          root + "/a.mp3", root + "/c/d.mp3", root + "/out/f.mp3"}));
 
-    // The scan window passes its folder through the hidden memo and a
-    // trailing separator, then hides.
-    form.Clearall1Click();
-    TForm2 &scan = session_->Form2();
-    form.Scanfolder1->trigger();
+    // The scan window scans its folder, then hides.
+    form.commands.ClearList();
+    ScanWindow &scan = session_->Scan();
+    form.scanFolderAction->trigger();
     EXPECT_TRUE(scan.isVisible());
     scan.ScanSelectedFolder(root + "/Live.mp3");
     EXPECT_FALSE(scan.isVisible());
-    EXPECT_EQ(form.memo1->toPlainText().toStdString(), root + "/Live.mp3");
     EXPECT_EQ(Paths(), (std::vector<std::string>{root + "/Live.mp3/e.mp3"}));
 
-    form.ScanFolder(songs_.Path("missing"));
-    EXPECT_EQ(form.list->Count(), 1);
+    form.commands.ScanFolder(songs_.Path("missing"));
+    EXPECT_EQ(form.playlistView->Count(), 1);
 }
 
-TEST_F(PlaylistTest, DeleteAndClearKeepBothListsInStep)
+TEST_F(PlaylistTest, DeleteAndClear)
 {
-    TForm1 &form = Start({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/b.mp3"});
-    form.Delselected1Click(); // nothing selected: nothing changes
+    MainWindow &form = Start({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/b.mp3"});
+    form.commands.RemoveSelected(); // nothing selected: nothing changes
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c", "b"}));
 
     ClickEntry(form, 1);
-    EXPECT_EQ(form.L->ItemIndex(), 1);
-    form.Delselected1->trigger();
+    form.clearSelectedAction->trigger();
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "c", "b"}));
     EXPECT_EQ(Paths(), (std::vector<std::string>{"/m/a.mp3", "/m/c.mp3", "/m/b.mp3"}));
-    EXPECT_EQ(form.list->ItemIndex(), -1);
-    EXPECT_EQ(form.L->ItemIndex(), -1);
+    EXPECT_EQ(form.playlistView->ItemIndex(), -1);
 
-    form.Clearall1->trigger();
-    EXPECT_EQ(form.list->Count(), 0);
-    EXPECT_EQ(form.L->Count(), 0);
+    form.clearAllAction->trigger();
+    EXPECT_EQ(form.playlist->Count(), 0);
+    EXPECT_EQ(form.playlistView->Count(), 0);
 }
 
-TEST_F(PlaylistTest, SelectionByKeyboardFollowsInThePathList)
+TEST_F(PlaylistTest, EntriesWithoutAPathKeepTheirPlace)
 {
-    TForm1 &form = Start({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
+    // List files of different lengths: the third name has no path.
+    program_.WriteOptions("List.ini", "[pllist]\r\ntaglist=a\r\n");
+    program_.WriteOptions("1.txt", "one\r\ntwo\r\nthree\r\n");
+    program_.WriteOptions("2.txt", "/m/one.mp3\r\n/m/two.mp3\r\n");
+    MainWindow &form = Start();
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"/m/one.mp3", "/m/two.mp3"}));
+    const std::string added = songs_.Song("added.mp3");
+    form.commands.AddFiles({added});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"one", "two", "three", "added"}));
+    // Saved, the added file stays with its own name.
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"/m/one.mp3", "/m/two.mp3", "", added}));
+    ClickEntry(form, 3);
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
+    EXPECT_EQ(form.player->CurrentFile(), added);
+}
+
+TEST_F(PlaylistTest, SelectionByKeyboardIsThePlaylistsSelection)
+{
+    MainWindow &form = Start({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
     ClickEntry(form, 0);
-    QTest::keyClick(form.list, Qt::Key_Down);
-    EXPECT_EQ(form.list->ItemIndex(), 1);
-    EXPECT_EQ(form.L->ItemIndex(), 1);
-    QTest::keyClick(form.list, Qt::Key_C); // type-ahead
-    EXPECT_EQ(form.list->ItemIndex(), 2);
-    EXPECT_EQ(form.L->ItemIndex(), 2);
+    QTest::keyClick(form.playlistView, Qt::Key_Down);
+    EXPECT_EQ(form.playlist->Selected(), 1);
+    QTest::keyClick(form.playlistView, Qt::Key_C); // type-ahead
+    EXPECT_EQ(form.playlist->Selected(), 2);
 }
 
 TEST_F(PlaylistTest, SearchBoxFindsTheFirstEntryByPrefixBeforeTheKeyArrives)
 {
-    TForm1 &form = Start({"/m/Alpha.mp3", "/m/beta.mp3", "/m/Bravo.mp3", "/m/Beta two.mp3"});
-    TEdit *box = form.Edit1;
+    MainWindow &form = Start({"/m/Alpha.mp3", "/m/beta.mp3", "/m/Bravo.mp3", "/m/Beta two.mp3"});
+    TEdit *box = form.searchBox;
     QTest::mouseClick(box, Qt::RightButton);
     EXPECT_EQ(box->text(), ".......");
     QTest::mouseClick(box, Qt::LeftButton);
@@ -152,20 +160,18 @@ TEST_F(PlaylistTest, SearchBoxFindsTheFirstEntryByPrefixBeforeTheKeyArrives)
 
     QTest::keyClick(box, Qt::Key_B, Qt::NoModifier);
     EXPECT_EQ(box->text(), "b");
-    EXPECT_EQ(form.list->ItemIndex(), -1); // searched for the empty text
+    EXPECT_EQ(form.playlistView->ItemIndex(), -1); // searched for the empty text
     QTest::keyClick(box, Qt::Key_E, Qt::NoModifier);
-    EXPECT_EQ(form.list->ItemIndex(), 1); // "b": beta, not Bravo further down
-    EXPECT_EQ(form.L->ItemIndex(), 1);
+    EXPECT_EQ(form.playlistView->ItemIndex(), 1); // "b": beta, not Bravo further down
     QTest::keyClicks(box, "tax");
-    EXPECT_EQ(form.list->ItemIndex(), 1);
+    EXPECT_EQ(form.playlistView->ItemIndex(), 1);
     QTest::keyClick(box, Qt::Key_Backspace); // "betax" matches nothing: unchanged
     EXPECT_EQ(box->text(), "beta");
-    EXPECT_EQ(form.list->ItemIndex(), 1);
+    EXPECT_EQ(form.playlistView->ItemIndex(), 1);
 
     box->setText("BR");
     QTest::keyClick(box, Qt::Key_Escape);
-    EXPECT_EQ(form.list->ItemIndex(), 2);
-    EXPECT_EQ(form.L->ItemIndex(), 2);
+    EXPECT_EQ(form.playlistView->ItemIndex(), 2);
 
     // A click into a box that holds a search keeps it.
     QTest::mouseClick(box, Qt::LeftButton);
@@ -174,19 +180,19 @@ TEST_F(PlaylistTest, SearchBoxFindsTheFirstEntryByPrefixBeforeTheKeyArrives)
 
 TEST_F(PlaylistTest, KeyInAnEmptyListAsksForFiles)
 {
-    TForm1 &form = Start();
-    QTest::keyClick(form.list, Qt::Key_A);
-    EXPECT_EQ(form.inf->Caption(), "Playlist pustoi, add files!!!");
+    MainWindow &form = Start();
+    QTest::keyClick(form.playlistView, Qt::Key_A);
+    EXPECT_EQ(form.trackTitleLabel->Caption(), "Playlist pustoi, add files!!!");
 }
 
 TEST_F(PlaylistTest, PicturesOpenTheMenusAtThePointer)
 {
-    TForm1 &form = Start();
+    MainWindow &form = Start();
     struct Case {
         TImage *picture;
         controls::TPopupMenu *menu;
     };
-    for (const Case &c : {Case{form.Image1, form.pad}, Case{form.Image7, form.pad}, Case{form.Image8, form.del}}) {
+    for (const Case &c : {Case{form.addButton, form.addMenu}, Case{form.playlistAddButton, form.addMenu}, Case{form.playlistDeleteButton, form.deleteMenu}}) {
         const MenuWatch watch(c.menu);
         QCursor::setPos(200, 150);
         QTest::mouseClick(c.picture, Qt::LeftButton);
@@ -194,9 +200,9 @@ TEST_F(PlaylistTest, PicturesOpenTheMenusAtThePointer)
         EXPECT_EQ(watch.Position(), QPoint(200, 150));
     }
     // A press released outside the picture is no click.
-    const MenuWatch watch(form.pad);
-    QTest::mousePress(form.Image1, Qt::LeftButton);
-    QTest::mouseRelease(form.Image1, Qt::LeftButton, {}, QPoint(40, 40));
+    const MenuWatch watch(form.addMenu);
+    QTest::mousePress(form.addButton, Qt::LeftButton);
+    QTest::mouseRelease(form.addButton, Qt::LeftButton, {}, QPoint(40, 40));
     EXPECT_EQ(watch.Shows(), 0);
 }
 
@@ -204,20 +210,20 @@ TEST_F(PlaylistTest, DialogAddsTheChosenFilesInItsOrder)
 {
     const std::string first = songs_.Song("first.mp3");
     const std::string second = songs_.Song("second.mp3");
-    TForm1 &form = Start({first});
-    QTimer::singleShot(0, form.addF(), [&] {
-        form.addF()->setDirectory(QString::fromStdString(songs_.Path()));
-        form.addF()->selectFile(QStringLiteral("\"second.mp3\" \"first.mp3\""));
-        static_cast<QDialog *>(form.addF())->accept();
+    MainWindow &form = Start({first});
+    QTimer::singleShot(0, form.addFilesDialog(), [&] {
+        form.addFilesDialog()->setDirectory(QString::fromStdString(songs_.Path()));
+        form.addFilesDialog()->selectFile(QStringLiteral("\"second.mp3\" \"first.mp3\""));
+        static_cast<QDialog *>(form.addFilesDialog())->accept();
     });
-    form.Addfiles1->trigger();
+    form.addFilesAction->trigger();
     EXPECT_EQ(Names(), (std::vector<std::string>{"first", "second", "first"}));
     EXPECT_EQ(Paths(), (std::vector<std::string>{first, second, first}));
 
     // Cancelling adds nothing.
-    QTimer::singleShot(0, form.addF(), [&] { form.addF()->reject(); });
-    form.Addfiles1->trigger();
-    EXPECT_EQ(form.list->Count(), 3);
+    QTimer::singleShot(0, form.addFilesDialog(), [&] { form.addFilesDialog()->reject(); });
+    form.addFilesAction->trigger();
+    EXPECT_EQ(form.playlistView->Count(), 3);
 }
 
 } // namespace

@@ -35,7 +35,8 @@ protected:
     static QStringList Rows(TFolderTree &tree, const QModelIndex &parent, int expected)
     {
         tree.expand(parent);
-        PumpUntil([&] { return tree.model()->rowCount(parent) >= expected; });
+        EXPECT_TRUE(PumpUntil([&] { return tree.model()->rowCount(parent) >= expected; }))
+            << parent.data().toString().toStdString() << " shows fewer than " << expected << " folders";
         QStringList rows;
         for (int row = 0; row < tree.model()->rowCount(parent); ++row)
             rows << tree.model()->index(row, 0, parent).data().toString();
@@ -50,14 +51,14 @@ protected:
 TEST_F(ScanWindowTest, TheTreeShowsTheDesktopsFoldersWithTheDesktopSelected)
 {
     Start();
-    TFolderTree &tree = *session_->Form2().r;
+    TFolderTree &tree = *session_->Scan().folderTree;
     EXPECT_EQ(tree.geometry(), QRect(8, 8, 201, 233));
     EXPECT_EQ(tree.Root(), desktop_);
     EXPECT_EQ(tree.SelectedPath(), desktop_);
     // The desktop is the tree's one top item; below it folders only.
     const QModelIndex top = tree.IndexOf(desktop_);
     ASSERT_EQ(top.parent(), tree.rootIndex());
-    PumpUntil([&] { return tree.model()->rowCount(tree.rootIndex()) >= 2; }); // Desktop and Elsewhere
+    ASSERT_TRUE(PumpUntil([&] { return tree.model()->rowCount(tree.rootIndex()) >= 2; })); // Desktop and Elsewhere
     for (int row = 0; row < tree.model()->rowCount(tree.rootIndex()); ++row)
         EXPECT_EQ(tree.isRowHidden(row, tree.rootIndex()), row != top.row()) << row;
     EXPECT_EQ(top.data().toString(), "Desktop");
@@ -71,14 +72,14 @@ TEST_F(ScanWindowTest, TheTreeShowsTheDesktopsFoldersWithTheDesktopSelected)
 
 TEST_F(ScanWindowTest, TheButtonScansTheSelectedFolderAndHidesTheWindow)
 {
-    TForm1 &form = Start();
-    TForm2 &scan = session_->Form2();
-    form.Scanfolder1->trigger();
+    MainWindow &form = Start();
+    ScanWindow &scan = session_->Scan();
+    form.scanFolderAction->trigger();
     EXPECT_TRUE(scan.isVisible());
     EXPECT_FALSE(scan.isModal());
 
     // Without a choice the desktop is scanned.
-    QTest::mouseClick(scan.Button1, Qt::LeftButton);
+    QTest::mouseClick(scan.scanButton, Qt::LeftButton);
     EXPECT_FALSE(scan.isVisible());
     std::vector<std::string> paths = Paths();
     std::sort(paths.begin(), paths.end());
@@ -86,21 +87,21 @@ TEST_F(ScanWindowTest, TheButtonScansTheSelectedFolderAndHidesTheWindow)
                                                desktop_ + "/top.mp3"}));
 
     // A right click selects; the tree keeps its state between showings.
-    form.Clearall1->trigger();
-    form.Scanfolder1->trigger();
-    TFolderTree &tree = *scan.r;
+    form.clearAllAction->trigger();
+    form.scanFolderAction->trigger();
+    TFolderTree &tree = *scan.folderTree;
     Rows(tree, tree.IndexOf(desktop_), 1);
     const QModelIndex music = tree.IndexOf(desktop_ + "/Music");
     ASSERT_TRUE(music.isValid());
     QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualRect(music).center());
     EXPECT_EQ(tree.SelectedPath(), desktop_ + "/Music");
-    QTest::mouseClick(scan.Button1, Qt::LeftButton);
+    QTest::mouseClick(scan.scanButton, Qt::LeftButton);
     paths = Paths();
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{desktop_ + "/Music/Sub/b.mp3", desktop_ + "/Music/a.mp3"}));
 
     // Closing only hides it.
-    form.Scanfolder1->trigger();
+    form.scanFolderAction->trigger();
     EXPECT_TRUE(scan.close());
     EXPECT_FALSE(scan.isVisible());
     EXPECT_EQ(tree.SelectedPath(), desktop_ + "/Music");

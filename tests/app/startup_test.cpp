@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QProcess>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -25,12 +24,12 @@ using engine::pmPlaying;
 
 TEST_F(StartupTest, FirstStartUsesTheDefaults)
 {
-    TForm1 &form = Start();
+    MainWindow &form = Start();
     EXPECT_EQ(form.pos(), QPoint(444, 286));
-    EXPECT_EQ(form.vol->Value(), 15);
-    EXPECT_EQ(form.B->StreamVolume(), 15);
-    EXPECT_EQ(form.list->Count(), 0);
-    EXPECT_EQ(form.L->Count(), 0);
+    EXPECT_EQ(form.volumeSlider->Value(), 15);
+    EXPECT_EQ(form.player->StreamVolume(), 15);
+    EXPECT_EQ(form.playlistView->Count(), 0);
+    EXPECT_EQ(form.playlist->Count(), 0);
     EXPECT_TRUE(BoxTexts().empty());
 }
 
@@ -46,10 +45,10 @@ TEST_F(StartupTest, StoredPositionAndVolume)
              {"0", 0, 20}, {"-7", 0, 20}, {"40", 40, 40}, {"100", 100, 100}, {"250", 100, 100}, {"x", 15, 15}}) {
         program_.WriteOptions("Ini.ini", std::string("[position]\r\nx=200\r\ny=100\r\n[Player]\r\nMode=") + c.mode +
                                              "\r\npos=5000\r\n");
-        TForm1 &form = Start();
+        MainWindow &form = Start();
         EXPECT_EQ(form.pos(), QPoint(200, 100)) << c.mode;
-        EXPECT_EQ(form.vol->Value(), c.slider) << c.mode;
-        EXPECT_EQ(form.B->StreamVolume(), c.player) << c.mode;
+        EXPECT_EQ(form.volumeSlider->Value(), c.slider) << c.mode;
+        EXPECT_EQ(form.player->StreamVolume(), c.player) << c.mode;
         End();
     }
 }
@@ -61,7 +60,7 @@ TEST_F(StartupTest, CommandLineAddsExactlyTheMp3Files)
     Start(parameters);
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "d"}));
     EXPECT_EQ(Paths(), (std::vector<std::string>{parameters[0], "d.mp3"}));
-    EXPECT_EQ(Form().list->ItemIndex(), -1);
+    EXPECT_EQ(Form().playlistView->ItemIndex(), -1);
 }
 
 TEST_F(StartupTest, RestoreReplacesTheCommandLineFiles)
@@ -72,9 +71,8 @@ TEST_F(StartupTest, RestoreReplacesTheCommandLineFiles)
     Start({songs_.Path("cmd.mp3")});
     EXPECT_EQ(Names(), (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(Paths(), (std::vector<std::string>{"/m/one.mp3", "/m/two.mp3", "/m/three.mp3"}));
-    EXPECT_EQ(Form().list->ItemIndex(), 1);
-    EXPECT_EQ(Form().L->ItemIndex(), 1);
-    EXPECT_NE(Form().B->PlayerMode(), pmPlaying);
+    EXPECT_EQ(Form().playlistView->ItemIndex(), 1);
+    EXPECT_NE(Form().player->PlayerMode(), pmPlaying);
 }
 
 TEST_F(StartupTest, PlayRequestWithTheSelectionBeyondTheListOpensTheAddMenu)
@@ -86,14 +84,14 @@ TEST_F(StartupTest, PlayRequestWithTheSelectionBeyondTheListOpensTheAddMenu)
     // The menu opens while the window is being created.
     std::unique_ptr<MenuWatch> watch;
     session_ = std::make_unique<PlayerSession>(std::vector<std::string>{},
-                                               [&](TForm1 &form) { watch = std::make_unique<MenuWatch>(form.pad); });
-    EXPECT_EQ(Form().list->ItemIndex(), -1);
+                                               [&](MainWindow &form) { watch = std::make_unique<MenuWatch>(form.addMenu); });
+    EXPECT_EQ(Form().playlistView->ItemIndex(), -1);
     EXPECT_EQ(watch->Shows(), 1);
     EXPECT_EQ(watch->Position(), QPoint(120, 140));
-    EXPECT_FALSE(Form().rt->Enabled());
+    EXPECT_FALSE(Form().endOfTrackTimer->Enabled());
 }
 
-TEST_F(StartupTest, UnreadableListFilesStopTheRestoreWhereTheyFail)
+TEST_F(StartupTest, UnreadableListFilesLeaveThePlaylistAsItWas)
 {
     const std::string cmd = songs_.Path("cmd.mp3");
     program_.WriteOptions("List.ini", "[pllist]\r\ntaglist=a\r\n");
@@ -110,7 +108,7 @@ TEST_F(StartupTest, UnreadableListFilesStopTheRestoreWhereTheyFail)
     Start({cmd}); // no 2.txt
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_NE(BoxTexts()[0].find("2.txt"), std::string::npos);
-    EXPECT_EQ(Names(), std::vector<std::string>{"one"});
+    EXPECT_EQ(Names(), std::vector<std::string>{"cmd"});
     EXPECT_EQ(Paths(), std::vector<std::string>{cmd});
 }
 
@@ -177,14 +175,14 @@ TEST_F(StartupTest, TitleDifferingOnlyInCaseIsAnotherProgram)
 // result (0 for that quit). It must be the application's loop: a quit taken
 // by any other loop stays in force afterwards, and every later loop of the
 // process (a menu's, a dialog's) would end as soon as it started.
-int ExitThroughTheExitPicture(TForm1 &form)
+int ExitThroughTheExitPicture(MainWindow &form)
 {
     QTimer hangGuard;
     hangGuard.setSingleShot(true);
     QObject::connect(&hangGuard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     hangGuard.start(60'000);
-    QTest::mouseClick(form.Image10, Qt::LeftButton);
-    EXPECT_TRUE(form.tr->Enabled());
+    QTest::mouseClick(form.exitButton, Qt::LeftButton);
+    EXPECT_TRUE(form.exitTimer->Enabled());
     return QCoreApplication::exec();
 }
 
@@ -192,13 +190,13 @@ TEST_F(StartupTest, ExitWhilePlayingThenTheNextStartRestoresAndPlays)
 {
     const std::string a = songs_.Song("a.mp3", "long200.mp3");
     const std::string b = songs_.Song("b.mp3", "long200.mp3");
-    TForm1 &form = Start({a, b});
+    MainWindow &form = Start({a, b});
     ClickEntry(form, 1);
-    QTest::mouseClick(form.Image2, Qt::LeftButton);
-    ASSERT_EQ(form.B->PlayerMode(), pmPlaying);
-    form.B->SetPosition(150'000);
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
+    ASSERT_EQ(form.player->PlayerMode(), pmPlaying);
+    form.player->SetPosition(150'000);
     EXPECT_EQ(ExitThroughTheExitPicture(form), 0);
-    EXPECT_FALSE(form.tr->Enabled());
+    EXPECT_FALSE(form.exitTimer->Enabled());
     End();
 
     EXPECT_TRUE(BoxTexts().empty());
@@ -216,20 +214,19 @@ TEST_F(StartupTest, ExitWhilePlayingThenTheNextStartRestoresAndPlays)
                   .ReadString("HKEY_LOCAL_MACHINE\\software\\OlvexPlayer", "OlvexPlayer", ""),
               "OpeN");
 
-    TForm1 &again = Start();
+    MainWindow &again = Start();
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(again.list->ItemIndex(), 1);
-    EXPECT_EQ(again.L->ItemIndex(), 1);
-    EXPECT_EQ(again.B->PlayerMode(), pmPlaying);
-    EXPECT_EQ(again.B->CurrentFile(), b);
-    EXPECT_LT(again.B->GetPosition(), static_cast<std::uint32_t>(saved)); // from the beginning
-    EXPECT_TRUE(again.rt->Enabled());
-    EXPECT_EQ(again.inf->Caption(), "  .:b:.  ");
+    EXPECT_EQ(again.playlistView->ItemIndex(), 1);
+    EXPECT_EQ(again.player->PlayerMode(), pmPlaying);
+    EXPECT_EQ(again.player->CurrentFile(), b);
+    EXPECT_LT(again.player->GetPosition(), static_cast<std::uint32_t>(saved)); // from the beginning
+    EXPECT_TRUE(again.endOfTrackTimer->Enabled());
+    EXPECT_EQ(again.trackTitleLabel->Caption(), "  .:b:.  ");
 }
 
 TEST_F(StartupTest, EmptyListsSaveEmptyFiles)
 {
-    TForm1 &form = Start();
+    MainWindow &form = Start();
     EXPECT_EQ(ExitThroughTheExitPicture(form), 0);
     End();
     EXPECT_EQ(ReadFile(program_.Options("1.txt")), "");
@@ -239,15 +236,15 @@ TEST_F(StartupTest, EmptyListsSaveEmptyFiles)
     // The next start restores the empty playlist and the command line's
     // files give way to it.
     Start({"x.mp3"});
-    EXPECT_EQ(Form().list->Count(), 0);
+    EXPECT_EQ(Form().playlistView->Count(), 0);
 }
 
 TEST_F(StartupTest, FailedExitStepIsShownAndTheProgramStillEnds)
 {
     WriteFile(program_.Path("options"), "a file where the folder should be");
-    TForm1 &form = Start({"/m/a.mp3"});
+    MainWindow &form = Start({"/m/a.mp3"});
     EXPECT_EQ(ExitThroughTheExitPicture(form), 0);
-    EXPECT_FALSE(form.tr->Enabled());
+    EXPECT_FALSE(form.exitTimer->Enabled());
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_NE(BoxTexts()[0].find("1.txt"), std::string::npos) << BoxTexts()[0];
     boxes_.Clear();

@@ -1,8 +1,6 @@
 // Transport: the play command, pause and resume, stop, next and previous
 // with and without random play, the end-of-track advance, the title and the
 // time labels, seeking with the position slider and the volume.
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
 
 #include "app_support.h"
@@ -19,7 +17,7 @@ class TransportTest : public PlayerTest {
 protected:
     // Five entries whose files do not exist: every open of one shows the
     // player's error box, so the boxes count the opens.
-    TForm1 &StartWithMissingFiles(int count = 5)
+    MainWindow &StartWithMissingFiles(int count = 5)
     {
         for (int i = 0; i < count; ++i)
             missing_.push_back("/nonexistent/e" + std::to_string(i) + ".mp3");
@@ -44,126 +42,125 @@ protected:
 
 TEST_F(TransportTest, NextAndPreviousMoveOneEntryAndOpenItOnce)
 {
-    TForm1 &form = StartWithMissingFiles();
+    MainWindow &form = StartWithMissingFiles();
     struct Case {
         int from;
         TImage *picture;
         int to;
     };
-    for (const Case &c : std::initializer_list<Case>{{0, form.Image6, 1},
-                                                     {2, form.Image6, 3},
-                                                     {3, form.Image6, 4},
-                                                     {4, form.Image6, 0},
-                                                     {4, form.Image5, 3},
-                                                     {1, form.Image5, 0},
-                                                     {0, form.Image5, 4}}) {
-        const char *name = c.picture == form.Image6 ? "next" : "previous";
+    for (const Case &c : std::initializer_list<Case>{{0, form.nextButton, 1},
+                                                     {2, form.nextButton, 3},
+                                                     {3, form.nextButton, 4},
+                                                     {4, form.nextButton, 0},
+                                                     {4, form.previousButton, 3},
+                                                     {1, form.previousButton, 0},
+                                                     {0, form.previousButton, 4}}) {
+        const char *name = c.picture == form.nextButton ? "next" : "previous";
         ClickEntry(form, c.from);
         boxes_.Clear();
         QTest::mouseClick(c.picture, Qt::LeftButton);
-        EXPECT_EQ(form.list->ItemIndex(), c.to) << name << " from " << c.from;
-        EXPECT_EQ(form.L->ItemIndex(), c.to) << name << " from " << c.from;
+        EXPECT_EQ(form.playlistView->ItemIndex(), c.to) << name << " from " << c.from;
         EXPECT_EQ(OpenedMissingFiles(), std::vector<std::string>{missing_[static_cast<std::size_t>(c.to)]})
             << name << " from " << c.from;
-        EXPECT_EQ(form.inf->Caption(), QString("  .:e%1:.  ").arg(c.to));
+        EXPECT_EQ(form.trackTitleLabel->Caption(), QString("  .:e%1:.  ").arg(c.to));
     }
     // Only the play command starts the slider and the end-of-track advance.
-    EXPECT_FALSE(form.te->Enabled());
-    EXPECT_FALSE(form.rt->Enabled());
+    EXPECT_FALSE(form.positionTimer->Enabled());
+    EXPECT_FALSE(form.endOfTrackTimer->Enabled());
 }
 
 TEST_F(TransportTest, NextAndPreviousOnASingleEntryOpenItAgain)
 {
-    TForm1 &form = Start({songs_.Song("only.mp3", "long200.mp3")});
+    MainWindow &form = Start({songs_.Song("only.mp3", "long200.mp3")});
     ClickEntry(form, 0);
-    QTest::mouseClick(form.Image6, Qt::LeftButton);
-    ASSERT_EQ(form.B->PlayerMode(), pmPlaying);
-    form.B->SetPosition(120'000);
-    QTest::mouseClick(form.Image5, Qt::LeftButton);
-    EXPECT_EQ(form.list->ItemIndex(), 0);
-    EXPECT_EQ(form.B->PlayerMode(), pmPlaying);
-    EXPECT_LT(form.B->GetPosition(), 120'000u); // started again from the beginning
+    QTest::mouseClick(form.nextButton, Qt::LeftButton);
+    ASSERT_EQ(form.player->PlayerMode(), pmPlaying);
+    form.player->SetPosition(120'000);
+    QTest::mouseClick(form.previousButton, Qt::LeftButton);
+    EXPECT_EQ(form.playlistView->ItemIndex(), 0);
+    EXPECT_EQ(form.player->PlayerMode(), pmPlaying);
+    EXPECT_LT(form.player->GetPosition(), 120'000u); // started again from the beginning
 }
 
 TEST_F(TransportTest, RandomPlayDrawsAnyEntryFromTheFixedSequence)
 {
-    TForm1 &form = StartWithMissingFiles();
-    QTest::mouseClick(form.Image13, Qt::LeftButton);
-    EXPECT_TRUE(form.r->isChecked());
-    EXPECT_EQ(form.ran->Caption(), "Playing random");
+    MainWindow &form = StartWithMissingFiles();
+    QTest::mouseClick(form.randomButton, Qt::LeftButton);
+    EXPECT_TRUE(form.commands.RandomPlay());
+    EXPECT_EQ(form.statusLabel->Caption(), "Playing random");
     ClickEntry(form, 2);
     // The generator starts at 0 in every run: Random(5) gives 0, 0, 4, 1, 1, 3.
     std::vector<int> chosen;
-    for (TImage *picture : {form.Image6, form.Image6, form.Image6, form.Image6, form.Image5, form.Image5}) {
+    for (TImage *picture : {form.nextButton, form.nextButton, form.nextButton, form.nextButton, form.previousButton, form.previousButton}) {
         QTest::mouseClick(picture, Qt::LeftButton);
-        chosen.push_back(form.list->ItemIndex());
+        chosen.push_back(form.playlistView->ItemIndex());
     }
     EXPECT_EQ(chosen, (std::vector<int>{0, 0, 4, 1, 1, 3}));
     EXPECT_EQ(OpenedMissingFiles().size(), 6u);
 
-    QTest::mouseClick(form.Image13, Qt::LeftButton);
-    EXPECT_FALSE(form.r->isChecked());
-    EXPECT_EQ(form.ran->Caption(), "Playing....");
+    QTest::mouseClick(form.randomButton, Qt::LeftButton);
+    EXPECT_FALSE(form.commands.RandomPlay());
+    EXPECT_EQ(form.statusLabel->Caption(), "Playing....");
 }
 
 TEST_F(TransportTest, PlayPauseResumeRestartAndStop)
 {
     const std::string song = songs_.Song("Song.mp3", "long200.mp3");
-    TForm1 &form = Start({song});
+    MainWindow &form = Start({song});
     ClickEntry(form, 0);
-    QTest::mouseClick(form.Image2, Qt::LeftButton);
-    ASSERT_EQ(form.B->PlayerMode(), pmPlaying);
-    EXPECT_EQ(form.B->CurrentFile(), song);
-    EXPECT_TRUE(form.te->Enabled());
-    EXPECT_TRUE(form.rt->Enabled());
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
+    ASSERT_EQ(form.player->PlayerMode(), pmPlaying);
+    EXPECT_EQ(form.player->CurrentFile(), song);
+    EXPECT_TRUE(form.positionTimer->Enabled());
+    EXPECT_TRUE(form.endOfTrackTimer->Enabled());
 
     // The play command while playing restarts the entry.
-    form.B->SetPosition(150'000);
-    QTest::mouseClick(form.Image2, Qt::LeftButton);
-    EXPECT_EQ(form.B->PlayerMode(), pmPlaying);
-    EXPECT_LT(form.B->GetPosition(), 150'000u);
+    form.player->SetPosition(150'000);
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
+    EXPECT_EQ(form.player->PlayerMode(), pmPlaying);
+    EXPECT_LT(form.player->GetPosition(), 150'000u);
 
-    QTest::mouseClick(form.Image3, Qt::LeftButton);
-    EXPECT_EQ(form.B->PlayerMode(), pmPaused);
-    form.B->SetPosition(100'000);
+    QTest::mouseClick(form.pauseButton, Qt::LeftButton);
+    EXPECT_EQ(form.player->PlayerMode(), pmPaused);
+    form.player->SetPosition(100'000);
     // While paused the time labels are empty and the title does not move.
     WaitOut(20);
-    EXPECT_EQ(form.post->Caption(), "");
-    EXPECT_EQ(form.endt->Caption(), "");
-    const QString title = form.inf->Caption();
-    form.tTimer();
-    EXPECT_EQ(form.inf->Caption(), title);
-    EXPECT_EQ(form.ran->Caption(), "");
+    EXPECT_EQ(form.positionLabel->Caption(), "");
+    EXPECT_EQ(form.lengthLabel->Caption(), "");
+    const QString title = form.trackTitleLabel->Caption();
+    form.ShowStatusAndScrollTitle();
+    EXPECT_EQ(form.trackTitleLabel->Caption(), title);
+    EXPECT_EQ(form.statusLabel->Caption(), "");
 
-    QTest::mouseClick(form.Image3, Qt::LeftButton); // pause while paused resumes
-    EXPECT_EQ(form.B->PlayerMode(), pmPlaying);
-    QTest::mouseClick(form.Image3, Qt::LeftButton);
-    QTest::mouseClick(form.Image2, Qt::LeftButton); // play while paused resumes, without a restart
-    EXPECT_EQ(form.B->PlayerMode(), pmPlaying);
-    EXPECT_GE(form.B->GetPosition(), 100'000u);
+    QTest::mouseClick(form.pauseButton, Qt::LeftButton); // pause while paused resumes
+    EXPECT_EQ(form.player->PlayerMode(), pmPlaying);
+    QTest::mouseClick(form.pauseButton, Qt::LeftButton);
+    QTest::mouseClick(form.playButton, Qt::LeftButton); // play while paused resumes, without a restart
+    EXPECT_EQ(form.player->PlayerMode(), pmPlaying);
+    EXPECT_GE(form.player->GetPosition(), 100'000u);
 
     // Next with nothing selected is the play command: while paused it resumes.
-    QTest::mouseClick(form.Image3, Qt::LeftButton);
-    form.list->SetItemIndex(-1);
-    QTest::mouseClick(form.Image6, Qt::LeftButton);
-    EXPECT_EQ(form.B->PlayerMode(), pmPlaying);
+    QTest::mouseClick(form.pauseButton, Qt::LeftButton);
+    form.playlistView->SetItemIndex(-1);
+    QTest::mouseClick(form.nextButton, Qt::LeftButton);
+    EXPECT_EQ(form.player->PlayerMode(), pmPlaying);
 
-    QTest::mouseClick(form.Image4, Qt::LeftButton);
-    EXPECT_EQ(form.B->PlayerMode(), pmStopped);
+    QTest::mouseClick(form.stopButton, Qt::LeftButton);
+    EXPECT_EQ(form.player->PlayerMode(), pmStopped);
     EXPECT_TRUE(BoxTexts().empty());
 }
 
 TEST_F(TransportTest, NothingSelectedOpensTheAddMenu)
 {
-    TForm1 &form = Start({"/m/a.mp3"});
-    for (TImage *picture : {form.Image2, form.Image5, form.Image6}) {
-        const MenuWatch watch(form.pad);
+    MainWindow &form = Start({"/m/a.mp3"});
+    for (TImage *picture : {form.playButton, form.previousButton, form.nextButton}) {
+        const MenuWatch watch(form.addMenu);
         QCursor::setPos(60, 70);
         QTest::mouseClick(picture, Qt::LeftButton);
         EXPECT_EQ(watch.Shows(), 1);
         EXPECT_EQ(watch.Position(), QPoint(60, 70));
     }
-    EXPECT_FALSE(form.rt->Enabled());
+    EXPECT_FALSE(form.endOfTrackTimer->Enabled());
     EXPECT_TRUE(BoxTexts().empty());
 }
 
@@ -171,122 +168,122 @@ TEST_F(TransportTest, EnterAndDoubleClickPlay)
 {
     const std::string a = songs_.Song("a.mp3", "long200.mp3");
     const std::string b = songs_.Song("b.mp3", "long200.mp3");
-    TForm1 &form = Start({a, b});
+    MainWindow &form = Start({a, b});
     ClickEntry(form, 1);
-    QTest::keyClick(form.list, Qt::Key_Return);
-    EXPECT_EQ(form.B->CurrentFile(), b);
-    EXPECT_EQ(form.B->PlayerMode(), pmPlaying);
+    QTest::keyClick(form.playlistView, Qt::Key_Return);
+    EXPECT_EQ(form.player->CurrentFile(), b);
+    EXPECT_EQ(form.player->PlayerMode(), pmPlaying);
 
     // Enter in the search box plays the selection, then searches with the
     // text typed before it.
-    QTest::mouseClick(form.Edit1, Qt::LeftButton);
-    QTest::keyClicks(form.Edit1, "a");
-    form.B->SetPosition(100'000);
-    QTest::keyClick(form.Edit1, Qt::Key_Enter);
-    EXPECT_EQ(form.B->CurrentFile(), b);
-    EXPECT_LT(form.B->GetPosition(), 100'000u);
-    EXPECT_EQ(form.list->ItemIndex(), 0);
-    QTest::keyClick(form.Edit1, Qt::Key_Return);
-    EXPECT_EQ(form.B->CurrentFile(), a);
+    QTest::mouseClick(form.searchBox, Qt::LeftButton);
+    QTest::keyClicks(form.searchBox, "a");
+    form.player->SetPosition(100'000);
+    QTest::keyClick(form.searchBox, Qt::Key_Enter);
+    EXPECT_EQ(form.player->CurrentFile(), b);
+    EXPECT_LT(form.player->GetPosition(), 100'000u);
+    EXPECT_EQ(form.playlistView->ItemIndex(), 0);
+    QTest::keyClick(form.searchBox, Qt::Key_Return);
+    EXPECT_EQ(form.player->CurrentFile(), a);
 
     // A double click: the first press selects, the second plays.
     ClickEntry(form, 1);
-    const QPoint second = form.list->visualItemRect(form.list->item(1)).center();
-    QTest::mouseDClick(form.list->viewport(), Qt::LeftButton, {}, second);
-    EXPECT_EQ(form.B->CurrentFile(), b);
+    const QPoint second = form.playlistView->visualItemRect(form.playlistView->item(1)).center();
+    QTest::mouseDClick(form.playlistView->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(form.player->CurrentFile(), b);
 }
 
 TEST_F(TransportTest, TitleScrollsAndTheStatusFollowsThePlayer)
 {
-    TForm1 &form = Start({songs_.Song("Song.mp3", "long200.mp3")});
+    MainWindow &form = Start({songs_.Song("Song.mp3", "long200.mp3")});
     ClickEntry(form, 0);
-    QTest::mouseClick(form.Image2, Qt::LeftButton);
-    ASSERT_EQ(form.B->PlayerMode(), pmPlaying);
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
+    ASSERT_EQ(form.player->PlayerMode(), pmPlaying);
     const QString title = "  .:Song:.  ";
-    EXPECT_EQ(form.inf->Caption(), title);
-    form.tTimer();
-    EXPECT_EQ(form.inf->Caption(), "   .:Song:. ");
-    EXPECT_EQ(form.ran->Caption(), "Playing....");
+    EXPECT_EQ(form.trackTitleLabel->Caption(), title);
+    form.ShowStatusAndScrollTitle();
+    EXPECT_EQ(form.trackTitleLabel->Caption(), "   .:Song:. ");
+    EXPECT_EQ(form.statusLabel->Caption(), "Playing....");
     for (int tick = 2; tick <= 12; ++tick) {
-        form.tTimer();
-        EXPECT_EQ(form.inf->Caption() == title, tick == 12) << tick;
+        form.ShowStatusAndScrollTitle();
+        EXPECT_EQ(form.trackTitleLabel->Caption() == title, tick == 12) << tick;
     }
-    form.r->setChecked(true);
-    form.tTimer();
-    EXPECT_EQ(form.ran->Caption(), "Playing Random");
+    form.commands.SetRandomPlay(true);
+    form.ShowStatusAndScrollTitle();
+    EXPECT_EQ(form.statusLabel->Caption(), "Playing Random");
 }
 
 TEST_F(TransportTest, LengthLabelShowsMinutesWithinTheHour)
 {
-    TForm1 &form = Start({songs_.Song("hour.mp3", "hour.mp3")});
+    MainWindow &form = Start({songs_.Song("hour.mp3", "hour.mp3")});
     ClickEntry(form, 0);
-    QTest::mouseClick(form.Image2, Qt::LeftButton);
-    ASSERT_EQ(form.B->PlayerMode(), pmPlaying);
-    ASSERT_TRUE(PumpUntil([&] { return !form.endt->Caption().isEmpty(); }));
-    EXPECT_EQ(form.endt->Caption(), "01:05");
-    EXPECT_TRUE(form.post->Caption().startsWith("00:"));
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
+    ASSERT_EQ(form.player->PlayerMode(), pmPlaying);
+    ASSERT_TRUE(PumpUntil([&] { return !form.lengthLabel->Caption().isEmpty(); }));
+    EXPECT_EQ(form.lengthLabel->Caption(), "01:05");
+    EXPECT_TRUE(form.positionLabel->Caption().startsWith("00:"));
 }
 
 TEST_F(TransportTest, DraggingTheThumbSeeks)
 {
-    TForm1 &form = Start({songs_.Song("long.mp3", "long200.mp3")});
+    MainWindow &form = Start({songs_.Song("long.mp3", "long200.mp3")});
     ClickEntry(form, 0);
-    QTest::mouseClick(form.Image2, Qt::LeftButton);
-    ASSERT_EQ(form.B->GetPlayLength(), 200'000u);
-    QTest::mouseClick(form.Image3, Qt::LeftButton); // paused: the position stays where the seek puts it
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
+    ASSERT_EQ(form.player->GetPlayLength(), 200'000u);
+    QTest::mouseClick(form.pauseButton, Qt::LeftButton); // paused: the position stays where the seek puts it
 
-    controls::TSliderThumb *thumb = form.posi->Thumb();
+    controls::TSliderThumb *thumb = form.positionSlider->Thumb();
     const QPoint grip(thumb->width() / 2, thumb->height() / 2);
-    const int travel = form.posi->RulerLength() / 2;
+    const int travel = form.positionSlider->RulerLength() / 2;
     QTest::mousePress(thumb, Qt::LeftButton, {}, grip);
-    EXPECT_TRUE(form.Tracking);
+    EXPECT_TRUE(form.Tracking());
     QTest::mouseMove(thumb, grip + QPoint(travel - thumb->x(), 0));
     QTest::mouseRelease(thumb, Qt::LeftButton, {}, grip);
-    EXPECT_FALSE(form.Tracking);
-    ASSERT_EQ(form.posi->Value(), 50);
-    EXPECT_NEAR(form.B->GetPosition(), 100'000.0, 50.0);
+    EXPECT_FALSE(form.Tracking());
+    ASSERT_EQ(form.positionSlider->Value(), 50);
+    EXPECT_NEAR(form.player->GetPosition(), 100'000.0, 50.0);
 
     // The slider follows the player again.
-    QTest::mouseClick(form.Image3, Qt::LeftButton);
-    ASSERT_TRUE(PumpUntil([&] { return form.posi->Value() > 50; }));
+    QTest::mouseClick(form.pauseButton, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return form.positionSlider->Value() > 50; }));
 }
 
 TEST_F(TransportTest, PressOnTheTrackWhileStoppedStartsFromZero)
 {
-    TForm1 &form = Start({songs_.Song("long.mp3", "long200.mp3")});
+    MainWindow &form = Start({songs_.Song("long.mp3", "long200.mp3")});
     ClickEntry(form, 0);
-    QTest::mouseClick(form.Image2, Qt::LeftButton);
-    form.B->SetPosition(150'000);
-    ASSERT_TRUE(PumpUntil([&] { return form.posi->Value() >= 75; }));
-    QTest::mouseClick(form.Image4, Qt::LeftButton);
-    ASSERT_EQ(form.B->PlayerMode(), pmStopped);
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
+    form.player->SetPosition(150'000);
+    ASSERT_TRUE(PumpUntil([&] { return form.positionSlider->Value() >= 75; }));
+    QTest::mouseClick(form.stopButton, Qt::LeftButton);
+    ASSERT_EQ(form.player->PlayerMode(), pmStopped);
     // A press right of the thumb: reset to 0, then one page up from there.
-    QTest::mousePress(form.posi, Qt::LeftButton, {}, QPoint(form.posi->width() - 2, 4));
-    QTest::mouseRelease(form.posi, Qt::LeftButton, {}, QPoint(form.posi->width() - 2, 4));
-    EXPECT_EQ(form.posi->Value(), 10);
+    QTest::mousePress(form.positionSlider, Qt::LeftButton, {}, QPoint(form.positionSlider->width() - 2, 4));
+    QTest::mouseRelease(form.positionSlider, Qt::LeftButton, {}, QPoint(form.positionSlider->width() - 2, 4));
+    EXPECT_EQ(form.positionSlider->Value(), 10);
     WaitOut(50);
-    EXPECT_EQ(form.posi->Value(), 10); // the slider does not follow a stopped player
+    EXPECT_EQ(form.positionSlider->Value(), 10); // the slider does not follow a stopped player
 }
 
 TEST_F(TransportTest, VolumeSliderSetsThePlayersVolume)
 {
-    TForm1 &form = Start();
-    form.vol->SetValue(55);
-    EXPECT_EQ(form.B->StreamVolume(), 55);
-    QTest::keyClick(form.vol, Qt::Key_Right);
-    EXPECT_EQ(form.B->StreamVolume(), form.vol->Value());
+    MainWindow &form = Start();
+    form.volumeSlider->SetValue(55);
+    EXPECT_EQ(form.player->StreamVolume(), 55);
+    QTest::keyClick(form.volumeSlider, Qt::Key_Right);
+    EXPECT_EQ(form.player->StreamVolume(), form.volumeSlider->Value());
 }
 
 TEST_F(TransportTest, EndOfTrackAdvanceReachesTheLastEntryAndWraps)
 {
     const std::vector<std::string> songs = {songs_.Song("s0.mp3"), songs_.Song("s1.mp3"), songs_.Song("s2.mp3")};
-    TForm1 &form = Start(songs);
+    MainWindow &form = Start(songs);
     ClickEntry(form, 0);
-    QTest::mouseClick(form.Image2, Qt::LeftButton);
-    std::vector<std::string> played = {form.B->CurrentFile()};
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
+    std::vector<std::string> played = {form.player->CurrentFile()};
     ASSERT_TRUE(PumpUntil([&] {
-        if (form.B->CurrentFile() != played.back())
-            played.push_back(form.B->CurrentFile());
+        if (form.player->CurrentFile() != played.back())
+            played.push_back(form.player->CurrentFile());
         return played.size() == 4;
     }));
     EXPECT_EQ(played, (std::vector<std::string>{songs[0], songs[1], songs[2], songs[0]}));
@@ -298,7 +295,7 @@ TEST_F(TransportTest, UnplayableRunShowsOneBoxAtATime)
     std::vector<std::string> entries = {songs_.Song("good.mp3")};
     for (int i = 0; i < 3; ++i)
         entries.push_back("/nonexistent/bad" + std::to_string(i) + ".mp3");
-    TForm1 &form = Start(entries);
+    MainWindow &form = Start(entries);
     int open = 0, mostOpen = 0;
     boxes_.WhileOpen([&](const platform::MessageBoxRequest &) {
         mostOpen = std::max(mostOpen, ++open);
@@ -306,8 +303,8 @@ TEST_F(TransportTest, UnplayableRunShowsOneBoxAtATime)
         --open;
     });
     ClickEntry(form, 0);
-    QTest::mouseClick(form.Image2, Qt::LeftButton);
-    ASSERT_TRUE(PumpUntil([&] { return form.list->ItemIndex() == 0 && boxes_.Boxes().size() == 3; }));
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return form.playlistView->ItemIndex() == 0 && boxes_.Boxes().size() == 3; }));
     EXPECT_EQ(mostOpen, 1);
     EXPECT_NE(BoxTexts()[0].find("bad0"), std::string::npos);
     EXPECT_NE(BoxTexts()[2].find("bad2"), std::string::npos);
@@ -315,17 +312,17 @@ TEST_F(TransportTest, UnplayableRunShowsOneBoxAtATime)
 
 TEST_F(TransportTest, WithoutASelectionThereIsNothingToAdvanceTo)
 {
-    TForm1 &form = Start({songs_.Song("s.mp3"), songs_.Song("t.mp3")});
+    MainWindow &form = Start({songs_.Song("s.mp3"), songs_.Song("t.mp3")});
     ClickEntry(form, 0);
-    QTest::mouseClick(form.Image2, Qt::LeftButton);
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
     // The entry playing is deleted; another is left, none is selected.
-    form.Delselected1->trigger();
-    ASSERT_TRUE(PumpUntil([&] { return form.B->PlayerMode() == pmStopped; }));
-    const MenuWatch watch(form.pad);
+    form.clearSelectedAction->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return form.player->PlayerMode() == pmStopped; }));
+    const MenuWatch watch(form.addMenu);
     WaitOut(2500);
     EXPECT_EQ(watch.Shows(), 0);
     // An empty list neither.
-    form.Clearall1->trigger();
+    form.clearAllAction->trigger();
     WaitOut(2500);
     EXPECT_EQ(watch.Shows(), 0);
     EXPECT_TRUE(BoxTexts().empty());
@@ -336,22 +333,21 @@ TEST_F(TransportTest, EntryWithoutAPathIsReportedAndNothingOpens)
     program_.WriteOptions("List.ini", "[pllist]\r\ntaglist=a\r\npos=-1\r\n");
     program_.WriteOptions("1.txt", "one\r\ntwo\r\nthree\r\n");
     program_.WriteOptions("2.txt", songs_.Song("one.mp3") + "\r\n" + songs_.Song("two.mp3") + "\r\n");
-    TForm1 &form = Start();
+    MainWindow &form = Start();
     ClickEntry(form, 2);
-    EXPECT_EQ(form.L->ItemIndex(), -1);
-    QTest::mouseClick(form.Image2, Qt::LeftButton);
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_EQ(BoxTexts()[0], "The playlist holds no file for the entry \"three\".");
-    EXPECT_EQ(form.B->PlayerMode(), engine::pmIdle);
-    EXPECT_FALSE(form.rt->Enabled());
+    EXPECT_EQ(form.player->PlayerMode(), engine::pmIdle);
+    EXPECT_FALSE(form.endOfTrackTimer->Enabled());
 
     // Next from the entry before it lands there and opens nothing either.
     ClickEntry(form, 1);
-    QTest::mouseClick(form.Image2, Qt::LeftButton);
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
     boxes_.Clear();
-    QTest::mouseClick(form.Image6, Qt::LeftButton);
+    QTest::mouseClick(form.nextButton, Qt::LeftButton);
     EXPECT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(form.B->CurrentFile(), form.L->Path(1));
+    EXPECT_EQ(form.player->CurrentFile(), form.playlist->Entry(1).path);
 }
 
 } // namespace

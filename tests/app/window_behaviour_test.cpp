@@ -2,7 +2,9 @@
 // (as functions of rectangles, then on the window), moving it by its body,
 // the always-on-top mode, the picture buttons' press feedback, minimising
 // and restoring, the hint style and the "Add" picture's cursor.
+#include <QApplication>
 #include <QFontInfo>
+#include <QSystemTrayIcon>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -11,6 +13,8 @@
 
 #include "app/window_placement.h"
 #include "app_support.h"
+#include "controls/notification_area.h"
+#include "platform/message_window.h"
 
 namespace olvex::app::testing {
 namespace {
@@ -81,7 +85,7 @@ protected:
 
     // Presses on `control` at `local`, then moves the pointer on the screen
     // by each of `steps` in turn and releases.
-    static void Drag(QWidget *control, QPoint local, std::initializer_list<QPoint> steps, TForm1 &form,
+    static void Drag(QWidget *control, QPoint local, std::initializer_list<QPoint> steps, MainWindow &form,
                      std::vector<QPoint> *positions)
     {
         const QPoint start = control->mapToGlobal(local);
@@ -100,30 +104,30 @@ protected:
 TEST_F(WindowBehaviourTest, DraggingTheBackgroundOrTheTitleMovesTheWindowOnTheWorkArea)
 {
     program_.WriteOptions("Ini.ini", "[Position]\r\nX=100\r\nY=50\r\n");
-    TForm1 &form = Start();
+    MainWindow &form = Start();
     ASSERT_EQ(form.pos(), QPoint(100, 50));
     const QRect area = WorkArea();
 
     std::vector<QPoint> positions;
-    Drag(form.Image14, {250, 300}, {{20, 10}, {2000, 10}}, form, &positions);
+    Drag(form.background, {250, 300}, {{20, 10}, {2000, 10}}, form, &positions);
     EXPECT_EQ(positions[0], QPoint(120, 60));
     // Stopped with its right edge on the work area's right edge.
     EXPECT_EQ(positions[1], QPoint(area.x() + area.width() - 506, 60));
 
     // The release ends the drag: moving the pointer now moves nothing.
     const QPoint after = form.pos();
-    QTest::mouseMove(form.Image14, QPoint(200, 200));
+    QTest::mouseMove(form.background, QPoint(200, 200));
     EXPECT_EQ(form.pos(), after);
 
     positions.clear();
-    Drag(form.Label1, {10, 5}, {{-3000, -3000}}, form, &positions);
+    Drag(form.titleLabel, {10, 5}, {{-3000, -3000}}, form, &positions);
     EXPECT_EQ(positions[0], area.topLeft());
 }
 
 TEST_F(WindowBehaviourTest, TheSavedPositionAndEveryMoveSnapToTheWorkArea)
 {
     program_.WriteOptions("Ini.ini", "[Position]\r\nX=10\r\nY=120\r\n");
-    TForm1 &form = Start();
+    MainWindow &form = Start();
     const QRect area = WorkArea();
     EXPECT_EQ(form.pos(), QPoint(area.x(), 120));
 
@@ -137,90 +141,99 @@ TEST_F(WindowBehaviourTest, TheSavedPositionAndEveryMoveSnapToTheWorkArea)
 
 TEST_F(WindowBehaviourTest, OnTopAndBackLeavesTheWindowWhereItIs)
 {
-    TForm1 &form = Start();
+    MainWindow &form = Start();
     form.move(150, 100);
-    QTest::mouseClick(form.oy, Qt::LeftButton);
+    QTest::mouseClick(form.stayOnTopButton, Qt::LeftButton);
     EXPECT_TRUE(form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_FALSE(form.oy->isVisibleTo(&form));
-    EXPECT_TRUE(form.oe->isVisibleTo(&form));
-    EXPECT_TRUE(form.posform->Enabled());
-    EXPECT_EQ(form.x->Caption(), "150");
+    EXPECT_FALSE(form.stayOnTopButton->isVisibleTo(&form));
+    EXPECT_TRUE(form.leaveOnTopButton->isVisibleTo(&form));
+    EXPECT_TRUE(form.onTopTimer->Enabled());
+    EXPECT_EQ(form.OnTopPosition(), QPoint(150, 100));
 
-    // `x` and `y` follow the window while it is on top.
+    // The position to go back to follows the window while it is on top.
     form.move(170, 130);
     WaitOut(20);
-    EXPECT_EQ(form.x->Caption(), "170");
-    EXPECT_EQ(form.y->Caption(), "130");
+    EXPECT_EQ(form.OnTopPosition(), QPoint(170, 130));
 
-    QTest::mouseClick(form.oe, Qt::LeftButton);
+    QTest::mouseClick(form.leaveOnTopButton, Qt::LeftButton);
     EXPECT_FALSE(form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(form.pos(), QPoint(170, 130));
-    EXPECT_TRUE(form.oy->isVisibleTo(&form));
-    EXPECT_FALSE(form.oe->isVisibleTo(&form));
-    EXPECT_TRUE(form.posform->Enabled()); // never off again
-    for (TImage *picture : {form.oy, form.oe})
+    EXPECT_TRUE(form.stayOnTopButton->isVisibleTo(&form));
+    EXPECT_FALSE(form.leaveOnTopButton->isVisibleTo(&form));
+    EXPECT_TRUE(form.onTopTimer->Enabled()); // never off again
+    for (TImage *picture : {form.stayOnTopButton, form.leaveOnTopButton})
         EXPECT_EQ(picture->pos(), QPoint(456, 8));
 }
 
 TEST_F(WindowBehaviourTest, PressedPicturesSinkAndAReleaseOutsideCancelsTheClick)
 {
-    TForm1 &form = Start();
-    MenuWatch add(form.pad);
-    MenuWatch del(form.del);
+    MainWindow &form = Start();
+    MenuWatch add(form.addMenu);
+    MenuWatch del(form.deleteMenu);
     struct Case {
         TImage *picture;
         Qt::MouseButton button;
     };
-    for (const Case &c : std::initializer_list<Case>{{form.oy, Qt::LeftButton},
-                                                     {form.Image7, Qt::LeftButton},
-                                                     {form.Image8, Qt::LeftButton},
-                                                     {form.Image9, Qt::LeftButton},
-                                                     {form.Image2, Qt::RightButton},
-                                                     {form.Image10, Qt::LeftButton}}) {
+    for (const Case &c : std::initializer_list<Case>{{form.stayOnTopButton, Qt::LeftButton},
+                                                     {form.playlistAddButton, Qt::LeftButton},
+                                                     {form.playlistDeleteButton, Qt::LeftButton},
+                                                     {form.sortButton, Qt::LeftButton},
+                                                     {form.playButton, Qt::RightButton},
+                                                     {form.exitButton, Qt::LeftButton}}) {
         const QPoint home = c.picture->pos();
         QTest::mousePress(c.picture, c.button, {}, QPoint(3, 3));
         EXPECT_EQ(c.picture->pos(), home + QPoint(1, 1));
         QTest::mouseRelease(c.picture, c.button, {}, QPoint(60, 60)); // outside
         EXPECT_EQ(c.picture->pos(), home);
     }
-    EXPECT_TRUE(form.oy->isVisibleTo(&form));
-    EXPECT_FALSE(form.oe->isVisibleTo(&form));
-    EXPECT_FALSE(form.tr->Enabled());
+    EXPECT_TRUE(form.stayOnTopButton->isVisibleTo(&form));
+    EXPECT_FALSE(form.leaveOnTopButton->isVisibleTo(&form));
+    EXPECT_FALSE(form.exitTimer->Enabled());
     EXPECT_EQ(add.Shows(), 0);
     EXPECT_EQ(del.Shows(), 0);
 
     // "Sort" only moves, even when released inside.
-    QTest::mouseClick(form.Image9, Qt::LeftButton);
-    EXPECT_EQ(form.Image9->pos(), QPoint(432, 264));
+    QTest::mouseClick(form.sortButton, Qt::LeftButton);
+    EXPECT_EQ(form.sortButton->pos(), QPoint(432, 264));
     EXPECT_EQ(add.Shows() + del.Shows(), 0);
-    EXPECT_TRUE(form.list->Count() == 0 && BoxTexts().empty());
+    EXPECT_TRUE(form.playlistView->Count() == 0 && BoxTexts().empty());
 
     // A release inside clicks before the picture comes back.
-    QTest::mouseClick(form.Image7, Qt::LeftButton);
+    QTest::mouseClick(form.playlistAddButton, Qt::LeftButton);
     EXPECT_EQ(add.Shows(), 1);
-    EXPECT_EQ(form.Image7->pos(), QPoint(400, 264));
+    EXPECT_EQ(form.playlistAddButton->pos(), QPoint(400, 264));
 }
 
 TEST_F(WindowBehaviourTest, MinimiseRestoreAndTheTrayIconsDoubleClick)
 {
-    TForm1 &form = Start({songs_.Song("long.mp3", "long200.mp3")});
+    // A desktop with a notification area, which the offscreen platform lacks.
+    controls::TNotificationArea::Instance().SetAvailableForTesting(true);
+    const std::unique_ptr<void, void (*)(void *)> restore(
+        this, [](void *) { controls::TNotificationArea::Instance().SetAvailableForTesting(std::nullopt); });
+    MainWindow &form = Start({songs_.Song("long.mp3", "long200.mp3")});
     ClickEntry(form, 0);
-    QTest::mouseClick(form.Image2, Qt::LeftButton);
-    ASSERT_EQ(form.B->PlayerMode(), pmPlaying);
-    EXPECT_TRUE(form.ct->MinimizeToTray());
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
+    ASSERT_EQ(form.player->PlayerMode(), pmPlaying);
+    EXPECT_TRUE(form.trayIcon->MinimizeToTray());
 
-    QTest::mouseClick(form.Image11, Qt::LeftButton);
+    QTest::mouseClick(form.minimizeButton, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.isMinimized() || !form.isVisible());
 
     // A double click on the icon pauses or resumes and leaves the window down.
-    form.ct->OnDblClick(form.ct);
-    EXPECT_EQ(form.B->PlayerMode(), pmPaused);
-    form.ct->OnDblClick(form.ct);
-    EXPECT_EQ(form.B->PlayerMode(), pmPlaying);
+    form.trayIcon->SetIconVisible(true);
+    const auto doubleClickTheIcon = [&] {
+        const controls::TNotifyIconData &icon = form.trayIcon->IconData();
+        controls::TNotificationArea::Instance().Report(icon.hWnd, icon.uID, QSystemTrayIcon::DoubleClick);
+        platform::PumpMessages();
+    };
+    doubleClickTheIcon();
+    ASSERT_TRUE(PumpUntil([&] { return form.player->PlayerMode() == pmPaused; }));
+    doubleClickTheIcon();
+    ASSERT_TRUE(PumpUntil([&] { return form.player->PlayerMode() == pmPlaying; }));
     EXPECT_TRUE(form.isMinimized() || !form.isVisible());
 
-    form.PokazatOkno1->trigger();
+    form.showWindowAction->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.isMinimized());
@@ -228,17 +241,31 @@ TEST_F(WindowBehaviourTest, MinimiseRestoreAndTheTrayIconsDoubleClick)
 
 TEST_F(WindowBehaviourTest, HintsAreBoldComicOnGreen)
 {
-    Start();
-    EXPECT_EQ(QFontInfo(QToolTip::font()).family(), "Comic Neue");
-    EXPECT_TRUE(QToolTip::font().bold());
-    EXPECT_EQ(QToolTip::font().pointSize(), 10);
-    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0, 128, 0));
+    MainWindow &form = Start();
+    // The hint as shown for a picture (the offscreen platform hides it
+    // again at once, as no pointer rests on the picture).
+    QToolTip::showText(form.playButton->mapToGlobal(QPoint(2, 2)), form.playButton->toolTip(), form.playButton);
+    QWidget *hint = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->inherits("QTipLabel"))
+                hint = window;
+        }
+        return hint != nullptr;
+    }));
+    EXPECT_EQ(QFontInfo(hint->font()).family(), "Comic Neue");
+    EXPECT_TRUE(hint->font().bold());
+    EXPECT_EQ(hint->font().pointSize(), 10);
+    // The hint's background, just inside its frame.
+    const QImage shown = hint->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(shown.width() - 3, shown.height() / 2)), QColor(0, 128, 0));
+    QToolTip::hideText();
 }
 
 TEST_F(WindowBehaviourTest, TheAddPicturesCursorFollowsItsBitmapUnderThePointer)
 {
-    TForm1 &form = Start();
-    const QImage bitmap = form.Image1->Picture().toImage();
+    MainWindow &form = Start();
+    const QImage bitmap = form.addButton->Picture().toImage();
     QPoint white(-1, -1);
     for (int y = 0; y < bitmap.height() && white.x() < 0; ++y) {
         for (int x = 0; x < bitmap.width() && white.x() < 0; ++x) {
@@ -247,12 +274,11 @@ TEST_F(WindowBehaviourTest, TheAddPicturesCursorFollowsItsBitmapUnderThePointer)
         }
     }
     // Over the background, far from the bitmap's 16 x 13 pixels: hourglass.
-    QTest::mouseMove(form.Image14, QPoint(300, 300));
-    EXPECT_EQ(form.Image1->cursor().shape(), Qt::WaitCursor);
-    if (white.x() >= 0) {
-        QTest::mouseMove(form.Image14, white);
-        EXPECT_EQ(form.Image1->cursor().shape(), Qt::ArrowCursor);
-    }
+    QTest::mouseMove(form.background, QPoint(300, 300));
+    EXPECT_EQ(form.addButton->cursor().shape(), Qt::WaitCursor);
+    ASSERT_GE(white.x(), 0) << "the Add picture has no white pixel";
+    QTest::mouseMove(form.background, white);
+    EXPECT_EQ(form.addButton->cursor().shape(), Qt::ArrowCursor);
 }
 
 } // namespace

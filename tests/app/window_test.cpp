@@ -1,12 +1,10 @@
 // The player window as built: its components at their places with their
-// pictures, hints and fonts, the hidden controls outside the visible area,
-// the timers, the see-through shape, and the folder-scan window created
+// pictures, hints and fonts, nothing outside the visible area, the timers, the see-through shape, and the folder-scan window created
 // hidden.
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontInfo>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QWindow>
 
 #include "app/skin.h"
@@ -19,7 +17,7 @@ using WindowTest = PlayerTest;
 
 TEST_F(WindowTest, ComponentsSitWhereTheLayoutPutsThem)
 {
-    TForm1 &form = Start();
+    MainWindow &form = Start();
     EXPECT_EQ(form.size(), QSize(506, 463));
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(form.windowTitle(), "Form1");
@@ -31,118 +29,114 @@ TEST_F(WindowTest, ComponentsSitWhereTheLayoutPutsThem)
         const char *hint;
     };
     for (const Place &place : std::initializer_list<Place>{
-             {form.Image14, {0, 0, 506, 463}, ""},
-             {form.Image10, {488, 8, 13, 13}, "Exit programm"},
-             {form.Image11, {472, 8, 13, 13}, "Minimaze"},
-             {form.oy, {456, 8, 13, 13}, "Poverx vsex Okon"},
-             {form.oe, {456, 8, 13, 13}, "Pereiti v normal'noe sostoianie"},
-             {form.Image1, {16, 412, 16, 13}, "Add"},
-             {form.Image2, {48, 408, 11, 17}, "Play"},
-             {form.Image3, {72, 408, 15, 17}, "Pause"},
-             {form.Image4, {104, 408, 15, 17}, "Stop"},
-             {form.Image5, {136, 408, 15, 17}, "BackwarD"},
-             {form.Image6, {168, 408, 15, 17}, "ForwarD"},
-             {form.Image7, {400, 264, 12, 12}, "Add"},
-             {form.Image8, {416, 264, 14, 10}, "Del"},
-             {form.Image9, {432, 264, 13, 13}, "Sort"},
-             {form.Image13, {472, 264, 11, 8}, "Randomize"},
-             {form.Image12, {296, 262, 96, 21}, ""},
-             {form.Edit1, {304, 264, 81, 15}, ""},
-             {form.list, {16, 32, 473, 225}, ""},
-             {form.Label1, {216, 2, 85, 19}, ""},
-             {form.posi, {8, 432, 425, 9}, ""},
-             {form.vol, {448, 432, 49, 9}, ""},
+             {form.background, {0, 0, 506, 463}, ""},
+             {form.exitButton, {488, 8, 13, 13}, "Exit programm"},
+             {form.minimizeButton, {472, 8, 13, 13}, "Minimaze"},
+             {form.stayOnTopButton, {456, 8, 13, 13}, "Poverx vsex Okon"},
+             {form.leaveOnTopButton, {456, 8, 13, 13}, "Pereiti v normal'noe sostoianie"},
+             {form.addButton, {16, 412, 16, 13}, "Add"},
+             {form.playButton, {48, 408, 11, 17}, "Play"},
+             {form.pauseButton, {72, 408, 15, 17}, "Pause"},
+             {form.stopButton, {104, 408, 15, 17}, "Stop"},
+             {form.previousButton, {136, 408, 15, 17}, "BackwarD"},
+             {form.nextButton, {168, 408, 15, 17}, "ForwarD"},
+             {form.playlistAddButton, {400, 264, 12, 12}, "Add"},
+             {form.playlistDeleteButton, {416, 264, 14, 10}, "Del"},
+             {form.sortButton, {432, 264, 13, 13}, "Sort"},
+             {form.randomButton, {472, 264, 11, 8}, "Randomize"},
+             {form.searchBackground, {296, 262, 96, 21}, ""},
+             {form.searchBox, {304, 264, 81, 15}, ""},
+             {form.playlistView, {16, 32, 473, 225}, ""},
+             {form.titleLabel, {216, 2, 85, 19}, ""},
+             {form.positionSlider, {8, 432, 425, 9}, ""},
+             {form.volumeSlider, {448, 432, 49, 9}, ""},
          }) {
         EXPECT_EQ(place.widget->geometry(), place.geometry) << place.hint;
         EXPECT_EQ(place.widget->toolTip(), place.hint) << place.hint;
     }
     for (const auto &[label, at] : std::initializer_list<std::pair<TLabel *, QPoint>>{
-             {form.endt, {16, 360}}, {form.post, {16, 372}}, {form.ran, {72, 360}}, {form.inf, {16, 384}}})
+             {form.lengthLabel, {16, 360}}, {form.positionLabel, {16, 372}}, {form.statusLabel, {72, 360}}, {form.trackTitleLabel, {16, 384}}})
         EXPECT_EQ(label->pos(), at);
     // Each picture has the size of its image.
-    for (TImage *picture : {form.Image1, form.Image4, form.Image13, form.oy})
+    for (TImage *picture : {form.addButton, form.stopButton, form.randomButton, form.stayOnTopButton})
         EXPECT_EQ(picture->Picture().size(), picture->size());
 
-    EXPECT_TRUE(form.oy->isVisibleTo(&form));
-    EXPECT_FALSE(form.oe->isVisibleTo(&form));
-    EXPECT_EQ(form.Label1->Caption(), "Olvex   PlayeR");
-    EXPECT_EQ(form.Edit1->text(), ".......");
-    EXPECT_FALSE(form.Edit1->hasFrame());
+    EXPECT_TRUE(form.stayOnTopButton->isVisibleTo(&form));
+    EXPECT_FALSE(form.leaveOnTopButton->isVisibleTo(&form));
+    EXPECT_EQ(form.titleLabel->Caption(), "Olvex   PlayeR");
+    EXPECT_EQ(form.searchBox->text(), ".......");
+    EXPECT_FALSE(form.searchBox->hasFrame());
 }
 
-TEST_F(WindowTest, HiddenControlsLieOutsideTheClientArea)
+TEST_F(WindowTest, EveryControlLiesOnTheWindow)
 {
-    TForm1 &form = Start();
+    MainWindow &form = Start();
     const QRect client(0, 0, 506, 463);
-    for (QWidget *hidden : std::initializer_list<QWidget *>{form.L, form.memo1, form.r, form.x, form.y, form.n,
-                                                            form.p, form.s, form.pa, form.pl, form.op})
-        EXPECT_FALSE(client.intersects(hidden->geometry())) << hidden->geometry().x();
-    EXPECT_EQ(form.n->text(), ">");
-    EXPECT_EQ(form.p->text(), "<");
-    EXPECT_EQ(form.s->text(), "s");
-    EXPECT_EQ(form.pa->text(), "pa");
-    EXPECT_EQ(form.pl->text(), "pl");
-    EXPECT_EQ(form.op->text(), "op");
-    EXPECT_EQ(form.x->Caption(), "x");
-    EXPECT_EQ(form.y->Caption(), "y");
-    EXPECT_FALSE(form.r->isChecked());
+    for (const QWidget *control : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isWindow()) {
+            EXPECT_TRUE(client.contains(control->geometry())) << control->metaObject()->className();
+        }
+    }
+    EXPECT_FALSE(form.commands.RandomPlay());
 }
 
 TEST_F(WindowTest, TimersMenusAndDialog)
 {
-    TForm1 &form = Start();
+    MainWindow &form = Start();
     struct Timer {
         const char *name;
         TTimer *timer;
         std::uint32_t interval;
         bool enabled;
     };
-    for (const Timer &timer : std::initializer_list<Timer>{{"t", form.t.get(), 300, true},
-                                                           {"infT", form.infT.get(), 1, true},
-                                                           {"te", form.te.get(), 1, false},
-                                                           {"rt", form.rt.get(), 1000, false},
-                                                           {"posform", form.posform.get(), 1, false},
-                                                           {"tr", form.tr.get(), 300, false}}) {
+    for (const Timer &timer : std::initializer_list<Timer>{{"status", form.statusTimer.get(), 300, true},
+                                                           {"time labels", form.timeLabelsTimer.get(), 1, true},
+                                                           {"position", form.positionTimer.get(), 1, false},
+                                                           {"end of track", form.endOfTrackTimer.get(), 1000, false},
+                                                           {"on top", form.onTopTimer.get(), 1, false},
+                                                           {"exit", form.exitTimer.get(), 300, false}}) {
         EXPECT_EQ(timer.timer->Interval(), timer.interval) << timer.name;
         EXPECT_EQ(timer.timer->Enabled(), timer.enabled) << timer.name;
     }
-    EXPECT_EQ(form.Addfiles1->text(), "Add files");
-    EXPECT_EQ(form.Scanfolder1->text(), "Scan folder");
-    EXPECT_EQ(form.Delselected1->text(), "Clear selected");
-    EXPECT_EQ(form.Clearall1->text(), "Clear all");
-    EXPECT_EQ(form.PokazatOkno1->text(), "Pokazat' Okno");
-    EXPECT_EQ(form.ct->PopupMenu(), form.trIc);
-    EXPECT_EQ(form.ct->IconList().size(), 6u);
-    EXPECT_EQ(form.addF()->nameFilters(), QStringList{"MP3 (*.mp3)"});
-    EXPECT_EQ(form.addF()->fileMode(), QFileDialog::ExistingFiles);
-    EXPECT_FALSE(form.B->PluginFirst());
-    EXPECT_EQ(form.posi->MinValue(), 0);
-    EXPECT_EQ(form.posi->MaxValue(), 100);
-    EXPECT_EQ(form.posi->Increment(), 10);
-    EXPECT_TRUE(form.posi->Options().testFlag(controls::soSmooth));
-    EXPECT_EQ(form.vol->MaxValue(), 100);
+    EXPECT_EQ(form.addFilesAction->text(), "Add files");
+    EXPECT_EQ(form.scanFolderAction->text(), "Scan folder");
+    EXPECT_EQ(form.clearSelectedAction->text(), "Clear selected");
+    EXPECT_EQ(form.clearAllAction->text(), "Clear all");
+    EXPECT_EQ(form.showWindowAction->text(), "Pokazat' Okno");
+    EXPECT_EQ(form.trayIcon->PopupMenu(), form.trayMenu);
+    EXPECT_EQ(form.trayIcon->IconList().size(), 6u);
+    EXPECT_EQ(form.addFilesDialog()->nameFilters(), QStringList{"MP3 (*.mp3)"});
+    EXPECT_EQ(form.addFilesDialog()->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_FALSE(form.player->PluginFirst());
+    EXPECT_EQ(form.positionSlider->MinValue(), 0);
+    EXPECT_EQ(form.positionSlider->MaxValue(), 100);
+    EXPECT_EQ(form.positionSlider->Increment(), 10);
+    EXPECT_TRUE(form.positionSlider->Options().testFlag(controls::soSmooth));
+    EXPECT_EQ(form.volumeSlider->MaxValue(), 100);
 }
 
 TEST_F(WindowTest, FontsAreComicNeueAndTheDesktopSans)
 {
-    TForm1 &form = Start();
-    EXPECT_EQ(QFontInfo(form.Label1->font()).family(), "Comic Neue");
-    EXPECT_TRUE(form.Label1->font().bold());
-    EXPECT_EQ(form.Label1->font().pixelSize(), 13);
-    EXPECT_EQ(form.inf->font().pixelSize(), 16);
-    EXPECT_EQ(form.endt->font().pixelSize(), 11);
-    EXPECT_EQ(QFontInfo(form.list->font()).family(), "Comic Neue");
-    EXPECT_EQ(form.list->ItemHeight(), 20);
-    EXPECT_EQ(form.list->ItemSelectedColor(), controls::clGrayText);
-    EXPECT_EQ(form.list->ItemBorderColor(), controls::clGreen);
-    EXPECT_EQ(form.list->UpperCharColor(), controls::clBlack);
-    EXPECT_NE(QFontInfo(form.font()).family(), "MS Sans Serif");
+    MainWindow &form = Start();
+    EXPECT_EQ(QFontInfo(form.titleLabel->font()).family(), "Comic Neue");
+    EXPECT_TRUE(form.titleLabel->font().bold());
+    EXPECT_EQ(form.titleLabel->font().pixelSize(), 13);
+    EXPECT_EQ(form.trackTitleLabel->font().pixelSize(), 16);
+    EXPECT_EQ(form.lengthLabel->font().pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(form.playlistView->font()).family(), "Comic Neue");
+    EXPECT_EQ(form.playlistView->ItemHeight(), 20);
+    EXPECT_EQ(form.playlistView->ItemSelectedColor(), controls::clGrayText);
+    EXPECT_EQ(form.playlistView->ItemBorderColor(), controls::clGreen);
+    EXPECT_EQ(form.playlistView->UpperCharColor(), controls::clBlack);
+    // The design's "MS Sans Serif" is the desktop's sans font here.
+    EXPECT_EQ(form.font().family(), "MS Sans Serif");
+    EXPECT_EQ(QFontInfo(form.font()).family(), QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family());
     EXPECT_EQ(form.font().pointSize(), 8);
 }
 
 TEST_F(WindowTest, RedPixelsAreSeeThrough)
 {
-    TForm1 &form = Start();
+    MainWindow &form = Start();
     const QImage skin = SkinImage("Image14.png").convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(skin.size(), QSize(506, 463));
     const QRegion shape = form.mask();
@@ -173,13 +167,13 @@ TEST_F(WindowTest, RedPixelsAreSeeThrough)
 TEST_F(WindowTest, ScanWindowIsCreatedHidden)
 {
     Start();
-    TForm2 &scan = session_->Form2();
+    ScanWindow &scan = session_->Scan();
     EXPECT_FALSE(scan.isVisible());
     EXPECT_EQ(scan.windowTitle(), "select folder");
     EXPECT_EQ(scan.size(), QSize(218, 280));
     EXPECT_EQ(scan.pos(), QPoint(802, 283));
-    EXPECT_EQ(scan.Button1->text(), "Scan folder.....");
-    EXPECT_EQ(scan.Button1->geometry(), QRect(32, 248, 161, 25));
+    EXPECT_EQ(scan.scanButton->text(), "Scan folder.....");
+    EXPECT_EQ(scan.scanButton->geometry(), QRect(32, 248, 161, 25));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// TForm1 as a window: moving it by its body, keeping it on the work area and
-// snapping it to the work area's edges, the always-on-top mode, minimising
-// to the notification area, the hint style, the picture buttons' press
-// feedback and the "Add" picture's cursor.
+// MainWindow as a window: moving it by its body, keeping it on the work area
+// and snapping it to the work area's edges, the always-on-top mode,
+// minimising to the notification area, the hint style, the picture buttons'
+// press feedback and the "Add" picture's cursor.
 #include <QAction>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -10,7 +10,7 @@
 #include <QToolTip>
 #include <QWindow>
 
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "app/window_placement.h"
 #include "platform/handler_guard.h"
 
@@ -18,22 +18,23 @@ namespace olvex::app {
 
 using platform::RunGuarded;
 
-void TForm1::BindWindowEvents()
+void MainWindow::BindWindowEvents()
 {
     // The background and the title move the window. It moves itself rather
     // than asking the window manager (QWindow::startSystemMove), so that
-    // every proposed position passes WMMoving, and it moves without one too.
-    // The drag follows the pointer on the screen: positions within the
-    // moving window would lag behind it.
-    Image14->installEventFilter(this);
-    Label1->installEventFilter(this);
-    Image14->setMouseTracking(true); // the "Add" cursor follows every move
-    Image14->OnMouseMove = [this](QObject *, controls::TShiftState, int X, int Y) { Image14MouseMove(X, Y); };
+    // every proposed position passes KeepOnWorkAreaWhileMoving, and it moves
+    // without one too. The drag follows the pointer on the screen: positions
+    // within the moving window would lag behind it.
+    background->installEventFilter(this);
+    titleLabel->installEventFilter(this);
+    background->setMouseTracking(true); // the "Add" cursor follows every move
+    background->OnMouseMove = [this](QObject *, controls::TShiftState, int x, int y) { FollowAddCursor(x, y); };
 
     // Press feedback: a pressed picture sinks by a pixel and comes back on
     // the release; a click comes with the release, before it comes back.
-    for (TImage *picture :
-         {Image1, Image2, Image3, Image4, Image5, Image6, Image7, Image8, Image9, Image10, Image11, Image13, oy, oe}) {
+    for (TImage *picture : {addButton, playButton, pauseButton, stopButton, previousButton, nextButton,
+                            playlistAddButton, playlistDeleteButton, sortButton, exitButton, minimizeButton,
+                            randomButton, stayOnTopButton, leaveOnTopButton}) {
         picture->OnMouseDown = [picture](QObject *, controls::TMouseButton, controls::TShiftState, int, int) {
             picture->move(picture->pos() + QPoint(1, 1));
         };
@@ -41,28 +42,17 @@ void TForm1::BindWindowEvents()
             picture->move(picture->pos() - QPoint(1, 1));
         };
     }
-    oy->OnClick = [this](QObject *) { oyClick(); };
-    oe->OnClick = [this](QObject *) { oeClick(); };
-    Image11->OnClick = [this](QObject *) { Image11Click(); };
-    connect(PokazatOkno1, &QAction::triggered, this, [this] { RunGuarded([&] { PokazatOkno1Click(); }); });
-    ct->OnDblClick = [this](QObject *) { ctDblClick(); };
+    stayOnTopButton->OnClick = [this](QObject *) { StayOnTop(); };
+    leaveOnTopButton->OnClick = [this](QObject *) { LeaveOnTop(); };
+    minimizeButton->OnClick = [this](QObject *) { showMinimized(); };
+    trayIcon->OnDblClick = [this](QObject *) { commands.PauseOrResume(); };
 }
 
 // ------------------------------------------------------------------ moving
 
-void TForm1::Image14MouseDown(const QPoint &globalPos)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    BeginDrag(globalPos);
-}
-
-void TForm1::Label1MouseDown(const QPoint &globalPos)
-{
-    BeginDrag(globalPos);
-}
-
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != Image14 && watched != Label1)
+    if (watched != background && watched != titleLabel)
         return QWidget::eventFilter(watched, event);
     const auto *mouse = dynamic_cast<const QMouseEvent *>(event);
     if (mouse == nullptr)
@@ -70,12 +60,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     const QPoint globalPos = mouse->globalPosition().toPoint();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        RunGuarded([&] {
-            if (watched == Image14)
-                Image14MouseDown(globalPos);
-            else
-                Label1MouseDown(globalPos);
-        });
+        RunGuarded([&] { BeginDrag(globalPos); });
         break;
     case QEvent::MouseMove:
         RunGuarded([&] { DragTo(globalPos); });
@@ -91,27 +76,27 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void TForm1::BeginDrag(const QPoint &globalPos)
+void MainWindow::BeginDrag(const QPoint &globalPos)
 {
     dragOffset_ = globalPos - pos();
 }
 
-void TForm1::DragTo(const QPoint &globalPos)
+void MainWindow::DragTo(const QPoint &globalPos)
 {
     if (!dragOffset_)
         return;
     QRect proposed(globalPos - *dragOffset_, size());
-    WMMoving(proposed);
+    KeepOnWorkAreaWhileMoving(proposed);
     move(proposed.topLeft());
 }
 
-void TForm1::WMMoving(QRect &rect)
+void MainWindow::KeepOnWorkAreaWhileMoving(QRect &rect)
 {
     if (const QScreen *primary = QGuiApplication::primaryScreen())
         rect = KeepOnWorkArea(rect, primary->availableGeometry());
 }
 
-void TForm1::moveEvent(QMoveEvent *event)
+void MainWindow::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
     // Every new position snaps, the saved one at start as well. The snapped
@@ -126,33 +111,31 @@ void TForm1::moveEvent(QMoveEvent *event)
 
 // ------------------------------------------------------------------ on top
 
-void TForm1::oyClick()
+void MainWindow::StayOnTop()
 {
     SetStaysOnTop(true);
-    oy->hide();
-    oe->show();
-    posform->SetEnabled(true);
-    // `x` and `y` hold a position from now on, not only from the first tick:
-    // a quick click on `oe` reads numbers.
-    posformTimer();
+    stayOnTopButton->hide();
+    leaveOnTopButton->show();
+    onTopTimer->SetEnabled(true);
+    // The position is known from now on, not only from the first tick: a
+    // quick click on the way back finds it.
+    RememberOnTopPosition();
 }
 
-void TForm1::posformTimer()
+void MainWindow::RememberOnTopPosition()
 {
-    x->SetCaption(QString::number(pos().x()));
-    y->SetCaption(QString::number(pos().y()));
+    onTopPosition_ = pos();
 }
 
-void TForm1::oeClick()
+void MainWindow::LeaveOnTop()
 {
-    const QPoint at(x->Caption().toInt(), y->Caption().toInt());
     SetStaysOnTop(false);
-    move(at);
-    oe->hide();
-    oy->show();
+    move(onTopPosition_);
+    leaveOnTopButton->hide();
+    stayOnTopButton->show();
 }
 
-void TForm1::SetStaysOnTop(bool onTop)
+void MainWindow::SetStaysOnTop(bool onTop)
 {
     // Through the platform window, which changes the hint in place: the
     // widget's own setter would hide the window and show it again.
@@ -165,36 +148,21 @@ void TForm1::SetStaysOnTop(bool onTop)
 
 // ------------------------------------------------------------------ minimise and restore
 
-void TForm1::Image11Click()
-{
-    showMinimized();
-}
-
-void TForm1::PokazatOkno1Click()
+void MainWindow::ShowWindow()
 {
     showNormal();
     update();
 }
 
-void TForm1::ctDblClick()
-{
-    paClick();
-}
-
-void TForm1::FormHide()
-{
-    ct->SetMinimizeToTray(true);
-}
-
-void TForm1::hideEvent(QHideEvent *event)
+void MainWindow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    RunGuarded([&] { FormHide(); });
+    RunGuarded([&] { trayIcon->SetMinimizeToTray(true); });
 }
 
 // ------------------------------------------------------------------ hints and cursor
 
-void TForm1::AppShowHint()
+void MainWindow::StyleHints()
 {
     QFont font(QStringLiteral("Comic Sans MS"), 10);
     font.setBold(true);
@@ -204,11 +172,11 @@ void TForm1::AppShowHint()
     QToolTip::setPalette(colours);
 }
 
-void TForm1::Image14MouseMove(int X, int Y)
+void MainWindow::FollowAddCursor(int x, int y)
 {
-    const QImage bitmap = Image1->Picture().toImage();
-    const bool white = bitmap.valid(X, Y) && (bitmap.pixel(X, Y) & 0xFFFFFF) == 0xFFFFFF;
-    Image1->setCursor(white ? Qt::ArrowCursor : Qt::WaitCursor);
+    const QImage bitmap = addButton->Picture().toImage();
+    const bool white = bitmap.valid(x, y) && (bitmap.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    addButton->setCursor(white ? Qt::ArrowCursor : Qt::WaitCursor);
 }
 
 } // namespace olvex::app
