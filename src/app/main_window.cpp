@@ -63,10 +63,7 @@ controls::TSlider *SkinSlider(QWidget *window, int left, int top, int width, int
     return slider;
 }
 
-std::string LocalPath(const QString &path)
-{
-    return QFile::encodeName(path).toStdString();
-}
+std::string LocalPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
 } // namespace
 
@@ -227,8 +224,7 @@ void MainWindow::BindEvents()
     volumeSlider->OnChange = [this](QObject *) { player->SetVolume(volumeSlider->Value()); };
 
     const auto onTriggered = [this](QAction *action, std::function<void()> command) {
-        connect(action, &QAction::triggered, this,
-                [command = std::move(command)] { RunGuarded([&] { command(); }); });
+        connect(action, &QAction::triggered, this, [command = std::move(command)] { RunGuarded([&] { command(); }); });
     };
     onTriggered(addFilesAction, [this] { commands.AddFilesFromDialog(); });
     onTriggered(scanFolderAction, [this] { commands.ShowScanWindow(); });

@@ -59,10 +59,7 @@ void MainWindow::AdvanceAtEndOfTrack()
         commands.Next();
 }
 
-void MainWindow::StartTracking()
-{
-    tracking_ = true;
-}
+void MainWindow::StartTracking() { tracking_ = true; }
 
 void MainWindow::SeekToSlider()
 {

@@ -76,10 +76,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void MainWindow::BeginDrag(const QPoint &globalPos)
-{
-    dragOffset_ = globalPos - pos();
-}
+void MainWindow::BeginDrag(const QPoint &globalPos) { dragOffset_ = globalPos - pos(); }
 
 void MainWindow::DragTo(const QPoint &globalPos)
 {
@@ -122,10 +119,7 @@ void MainWindow::StayOnTop()
     RememberOnTopPosition();
 }
 
-void MainWindow::RememberOnTopPosition()
-{
-    onTopPosition_ = pos();
-}
+void MainWindow::RememberOnTopPosition() { onTopPosition_ = pos(); }
 
 void MainWindow::LeaveOnTop()
 {

@@ -23,8 +23,8 @@ bool PlayerCommands::OpenSelected()
     if (!entry.path) {
         // Restored list files of different lengths leave entries without a
         // path.
-        platform::Application().MessageBox("The playlist holds no file for the entry \"" + entry.name + "\".",
-                                           "Error", platform::MB_OK | platform::MB_ICONERROR);
+        platform::Application().MessageBox("The playlist holds no file for the entry \"" + entry.name + "\".", "Error",
+                                           platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
     window_.player->Open(*entry.path);
@@ -65,20 +65,11 @@ void PlayerCommands::PauseOrResume()
     window_.player->SetPaused(window_.player->PlayerMode() == engine::pmPlaying);
 }
 
-void PlayerCommands::Stop()
-{
-    window_.player->Stop();
-}
+void PlayerCommands::Stop() { window_.player->Stop(); }
 
-void PlayerCommands::Next()
-{
-    Step(+1);
-}
+void PlayerCommands::Next() { Step(+1); }
 
-void PlayerCommands::Previous()
-{
-    Step(-1);
-}
+void PlayerCommands::Previous() { Step(-1); }
 
 // Next and Previous move one entry and open it once; with random play both
 // draw any entry.
@@ -102,20 +93,11 @@ void PlayerCommands::SetRandomPlay(bool on)
     window_.statusLabel->SetCaption(on ? QStringLiteral("Playing random") : QStringLiteral("Playing...."));
 }
 
-void PlayerCommands::ToggleRandomPlay()
-{
-    SetRandomPlay(!randomPlay_);
-}
+void PlayerCommands::ToggleRandomPlay() { SetRandomPlay(!randomPlay_); }
 
-void PlayerCommands::SeekTo(std::uint32_t milliseconds)
-{
-    window_.player->SetPosition(milliseconds);
-}
+void PlayerCommands::SeekTo(std::uint32_t milliseconds) { window_.player->SetPosition(milliseconds); }
 
-void PlayerCommands::SetVolume(int volume)
-{
-    window_.volumeSlider->SetValue(volume);
-}
+void PlayerCommands::SetVolume(int volume) { window_.volumeSlider->SetValue(volume); }
 
 void PlayerCommands::PopupAtCursor(controls::TPopupMenu &menu)
 {
@@ -126,20 +108,11 @@ void PlayerCommands::PopupAtCursor(controls::TPopupMenu &menu)
     menu.exec(QCursor::pos());
 }
 
-void PlayerCommands::OpenAddMenu()
-{
-    PopupAtCursor(*window_.addMenu);
-}
+void PlayerCommands::OpenAddMenu() { PopupAtCursor(*window_.addMenu); }
 
-void PlayerCommands::OpenDeleteMenu()
-{
-    PopupAtCursor(*window_.deleteMenu);
-}
+void PlayerCommands::OpenDeleteMenu() { PopupAtCursor(*window_.deleteMenu); }
 
-void PlayerCommands::AddFilesFromDialog()
-{
-    window_.addFilesDialog()->exec();
-}
+void PlayerCommands::AddFilesFromDialog() { window_.addFilesDialog()->exec(); }
 
 void PlayerCommands::AddFiles(const std::vector<std::string> &paths)
 {
@@ -165,14 +138,8 @@ void PlayerCommands::RemoveSelected()
     playlist.Select(-1);
 }
 
-void PlayerCommands::ClearList()
-{
-    window_.playlist->Clear();
-}
+void PlayerCommands::ClearList() { window_.playlist->Clear(); }
 
-void PlayerCommands::SaveAndQuit()
-{
-    window_.exitTimer->SetEnabled(true);
-}
+void PlayerCommands::SaveAndQuit() { window_.exitTimer->SetEnabled(true); }
 
 } // namespace olvex::app

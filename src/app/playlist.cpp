@@ -43,15 +43,9 @@ void Playlist::Restore(const std::vector<std::string> &names, const std::vector<
     }
 }
 
-int Playlist::Selected() const
-{
-    return view_.ItemIndex();
-}
+int Playlist::Selected() const { return view_.ItemIndex(); }
 
-void Playlist::Select(int index)
-{
-    view_.SetItemIndex(index);
-}
+void Playlist::Select(int index) { view_.SetItemIndex(index); }
 
 std::vector<std::string> Playlist::Names() const
 {

@@ -55,10 +55,7 @@ std::string ReadFile(const std::string &path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string TempFolder::Path(const std::string &name) const
 {
@@ -85,10 +82,7 @@ ProgramFolder::ProgramFolder()
     ::setenv("OLVEX_PROGRAM_DIR", Path().c_str(), 1);
 }
 
-ProgramFolder::~ProgramFolder()
-{
-    ::setenv("OLVEX_PROGRAM_DIR", BuildProgramDir().c_str(), 1);
-}
+ProgramFolder::~ProgramFolder() { ::setenv("OLVEX_PROGRAM_DIR", BuildProgramDir().c_str(), 1); }
 
 void ProgramFolder::WriteOptions(const std::string &name, const std::string &bytes) const
 {
@@ -108,10 +102,7 @@ PlayerSession::PlayerSession(std::vector<std::string> parameters, const std::fun
     window_->show();
 }
 
-PlayerSession::~PlayerSession()
-{
-    End();
-}
+PlayerSession::~PlayerSession() { End(); }
 
 void PlayerSession::End()
 {
@@ -128,13 +119,11 @@ void ClickEntry(MainWindow &form, int index)
 {
     QListWidgetItem *entry = form.playlistView->item(index);
     ASSERT_NE(entry, nullptr);
-    QTest::mouseClick(form.playlistView->viewport(), Qt::LeftButton, {}, form.playlistView->visualItemRect(entry).center());
+    QTest::mouseClick(form.playlistView->viewport(), Qt::LeftButton, {},
+                      form.playlistView->visualItemRect(entry).center());
 }
 
-MenuWatch::MenuWatch(QMenu *menu) : menu_(menu)
-{
-    menu_->installEventFilter(this);
-}
+MenuWatch::MenuWatch(QMenu *menu) : menu_(menu) { menu_->installEventFilter(this); }
 
 bool MenuWatch::eventFilter(QObject *watched, QEvent *event)
 {
@@ -170,20 +159,11 @@ MainWindow &PlayerTest::Start(std::vector<std::string> parameters)
     return session_->Window();
 }
 
-void PlayerTest::End()
-{
-    session_.reset();
-}
+void PlayerTest::End() { session_.reset(); }
 
-std::vector<std::string> PlayerTest::Names() const
-{
-    return Form().playlist->Names();
-}
+std::vector<std::string> PlayerTest::Names() const { return Form().playlist->Names(); }
 
-std::vector<std::string> PlayerTest::Paths() const
-{
-    return Form().playlist->Paths();
-}
+std::vector<std::string> PlayerTest::Paths() const { return Form().playlist->Paths(); }
 
 std::vector<std::string> PlayerTest::BoxTexts() const
 {

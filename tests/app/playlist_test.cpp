@@ -88,8 +88,9 @@ TEST_F(PlaylistTest, ScanAddsExactlyMp3FilesOfTheWholeTree)
 
     form.commands.ScanFolder(root);
     EXPECT_EQ(Sorted(Names()), (std::vector<std::string>{"a", "d", "e", "f", "h"}));
-    EXPECT_EQ(Sorted(Paths()), (std::vector<std::string>{root + "/.hidden/h.mp3", root + "/Live.mp3/e.mp3",
-                                                         root + "/a.mp3", root + "/c/d.mp3", root + "/out/f.mp3"}));
+    EXPECT_EQ(Sorted(Paths()),
+              (std::vector<std::string>{root + "/.hidden/h.mp3", root + "/Live.mp3/e.mp3", root + "/a.mp3",
+                                        root + "/c/d.mp3", root + "/out/f.mp3"}));
 
     // The scan window scans its folder, then hides.
     form.commands.ClearList();
@@ -192,7 +193,8 @@ TEST_F(PlaylistTest, PicturesOpenTheMenusAtThePointer)
         TImage *picture;
         controls::TPopupMenu *menu;
     };
-    for (const Case &c : {Case{form.addButton, form.addMenu}, Case{form.playlistAddButton, form.addMenu}, Case{form.playlistDeleteButton, form.deleteMenu}}) {
+    for (const Case &c : {Case{form.addButton, form.addMenu}, Case{form.playlistAddButton, form.addMenu},
+                          Case{form.playlistDeleteButton, form.deleteMenu}}) {
         const MenuWatch watch(c.menu);
         QCursor::setPos(200, 150);
         QTest::mouseClick(c.picture, Qt::LeftButton);

@@ -43,8 +43,8 @@ TEST_F(StartupTest, StoredPositionAndVolume)
     // leaves the player at the volume 20 set before the file is read.
     for (const Case &c : std::initializer_list<Case>{
              {"0", 0, 20}, {"-7", 0, 20}, {"40", 40, 40}, {"100", 100, 100}, {"250", 100, 100}, {"x", 15, 15}}) {
-        program_.WriteOptions("Ini.ini", std::string("[position]\r\nx=200\r\ny=100\r\n[Player]\r\nMode=") + c.mode +
-                                             "\r\npos=5000\r\n");
+        program_.WriteOptions(
+            "Ini.ini", std::string("[position]\r\nx=200\r\ny=100\r\n[Player]\r\nMode=") + c.mode + "\r\npos=5000\r\n");
         MainWindow &form = Start();
         EXPECT_EQ(form.pos(), QPoint(200, 100)) << c.mode;
         EXPECT_EQ(form.volumeSlider->Value(), c.slider) << c.mode;
@@ -55,8 +55,8 @@ TEST_F(StartupTest, StoredPositionAndVolume)
 
 TEST_F(StartupTest, CommandLineAddsExactlyTheMp3Files)
 {
-    const std::vector<std::string> parameters = {songs_.Path("a.mp3"), songs_.Path("b.MP3"),
-                                                 songs_.Path("c.txt"), "d.mp3"};
+    const std::vector<std::string> parameters = {songs_.Path("a.mp3"), songs_.Path("b.MP3"), songs_.Path("c.txt"),
+                                                 "d.mp3"};
     Start(parameters);
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "d"}));
     EXPECT_EQ(Paths(), (std::vector<std::string>{parameters[0], "d.mp3"}));
@@ -83,8 +83,8 @@ TEST_F(StartupTest, PlayRequestWithTheSelectionBeyondTheListOpensTheAddMenu)
     QCursor::setPos(120, 140);
     // The menu opens while the window is being created.
     std::unique_ptr<MenuWatch> watch;
-    session_ = std::make_unique<PlayerSession>(std::vector<std::string>{},
-                                               [&](MainWindow &form) { watch = std::make_unique<MenuWatch>(form.addMenu); });
+    session_ = std::make_unique<PlayerSession>(
+        std::vector<std::string>{}, [&](MainWindow &form) { watch = std::make_unique<MenuWatch>(form.addMenu); });
     EXPECT_EQ(Form().playlistView->ItemIndex(), -1);
     EXPECT_EQ(watch->Shows(), 1);
     EXPECT_EQ(watch->Position(), QPoint(120, 140));

@@ -91,7 +91,8 @@ TEST_F(TransportTest, RandomPlayDrawsAnyEntryFromTheFixedSequence)
     ClickEntry(form, 2);
     // The generator starts at 0 in every run: Random(5) gives 0, 0, 4, 1, 1, 3.
     std::vector<int> chosen;
-    for (TImage *picture : {form.nextButton, form.nextButton, form.nextButton, form.nextButton, form.previousButton, form.previousButton}) {
+    for (TImage *picture : {form.nextButton, form.nextButton, form.nextButton, form.nextButton, form.previousButton,
+                            form.previousButton}) {
         QTest::mouseClick(picture, Qt::LeftButton);
         chosen.push_back(form.playlistView->ItemIndex());
     }

@@ -4,9 +4,9 @@
 // and restoring, the hint style and the "Add" picture's cursor.
 #include <QApplication>
 #include <QFontInfo>
-#include <QSystemTrayIcon>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QToolTip>
 #include <QWindow>

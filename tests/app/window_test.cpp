@@ -1,6 +1,6 @@
 // The player window as built: its components at their places with their
-// pictures, hints and fonts, nothing outside the visible area, the timers, the see-through shape, and the folder-scan window created
-// hidden.
+// pictures, hints and fonts, nothing outside the visible area, the timers, the see-through shape, and the folder-scan
+// window created hidden.
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -54,8 +54,11 @@ TEST_F(WindowTest, ComponentsSitWhereTheLayoutPutsThem)
         EXPECT_EQ(place.widget->geometry(), place.geometry) << place.hint;
         EXPECT_EQ(place.widget->toolTip(), place.hint) << place.hint;
     }
-    for (const auto &[label, at] : std::initializer_list<std::pair<TLabel *, QPoint>>{
-             {form.lengthLabel, {16, 360}}, {form.positionLabel, {16, 372}}, {form.statusLabel, {72, 360}}, {form.trackTitleLabel, {16, 384}}})
+    for (const auto &[label, at] :
+         std::initializer_list<std::pair<TLabel *, QPoint>>{{form.lengthLabel, {16, 360}},
+                                                            {form.positionLabel, {16, 372}},
+                                                            {form.statusLabel, {72, 360}},
+                                                            {form.trackTitleLabel, {16, 384}}})
         EXPECT_EQ(label->pos(), at);
     // Each picture has the size of its image.
     for (TImage *picture : {form.addButton, form.stopButton, form.randomButton, form.stayOnTopButton})
@@ -130,7 +133,8 @@ TEST_F(WindowTest, FontsAreComicNeueAndTheDesktopSans)
     EXPECT_EQ(form.playlistView->UpperCharColor(), controls::clBlack);
     // The design's "MS Sans Serif" is the desktop's sans font here.
     EXPECT_EQ(form.font().family(), "MS Sans Serif");
-    EXPECT_EQ(QFontInfo(form.font()).family(), QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family());
+    EXPECT_EQ(QFontInfo(form.font()).family(),
+              QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family());
     EXPECT_EQ(form.font().pointSize(), 8);
 }
 

@@ -13,10 +13,7 @@ using namespace olvex::engine;
 
 namespace {
 
-std::array<float, SpectrumBins> Silence()
-{
-    return {};
-}
+std::array<float, SpectrumBins> Silence() { return {}; }
 
 } // namespace
 

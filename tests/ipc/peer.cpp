@@ -58,8 +58,7 @@ std::string HandleText(HWND handle)
 void WaitForEndOfInput()
 {
     char buffer[256];
-    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-    }
+    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {}
 }
 
 // Runs the event loop, handing each line of standard input to `command`;
@@ -130,11 +129,12 @@ int App(QCoreApplication &qt, const std::string &title)
 
 int Window(QCoreApplication &qt, const std::string &className, const std::string &title, bool owned)
 {
-    const HWND window = platform::CreateMessageWindow([](platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) {
-        if (msg >= platform::WM_USER)
-            Say("message " + std::to_string(msg) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
-        return platform::LRESULT{0};
-    });
+    const HWND window = platform::CreateMessageWindow(
+        [](platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) {
+            if (msg >= platform::WM_USER)
+                Say("message " + std::to_string(msg) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+            return platform::LRESULT{0};
+        });
     HWND owner = 0;
     if (owned) {
         Application().SetTitle("Owner of " + title);

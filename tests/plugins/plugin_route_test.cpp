@@ -289,15 +289,15 @@ TEST_F(RouteTest, PlayAndSeekWaitWhileThePluginStarts)
     ASSERT_TRUE(player_->Open("/music/a.ton"));
     // A user's commands arriving while the start sequence waits.
     bool tried = false;
-    const platform::HWND impatient = platform::CreateMessageWindow([&](platform::UINT message, platform::WPARAM,
-                                                                       platform::LPARAM) {
-        if (message != platform::WM_USER)
+    const platform::HWND impatient = platform::CreateMessageWindow(
+        [&](platform::UINT message, platform::WPARAM, platform::LPARAM) {
+            if (message != platform::WM_USER)
+                return platform::LRESULT{0};
+            tried = player_->PluginBusy();
+            player_->Play();
+            player_->SetPosition(500);
             return platform::LRESULT{0};
-        tried = player_->PluginBusy();
-        player_->Play();
-        player_->SetPosition(500);
-        return platform::LRESULT{0};
-    });
+        });
     ASSERT_TRUE(platform::PostMessage(impatient, platform::WM_USER, 0, 0));
     player_->Play();
     EXPECT_TRUE(tried);

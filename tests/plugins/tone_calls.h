@@ -9,11 +9,11 @@ extern "C" {
 #endif
 
 typedef struct {
-  int Init, Quit, Config, About, GetFileInfo, Play, Pause, UnPause, Stop, SetVolume, SetOutputTime;
-  int LastVolume;
-  int LastSeek;
-  olvex_window LastParent;
-  char LastFile[4096];
+    int Init, Quit, Config, About, GetFileInfo, Play, Pause, UnPause, Stop, SetVolume, SetOutputTime;
+    int LastVolume;
+    int LastSeek;
+    olvex_window LastParent;
+    char LastFile[4096];
 } TToneCalls;
 
 typedef TToneCalls *(*tone_Calls_proc)(void);
