@@ -216,26 +216,26 @@ void buttons()
                  p.fillRect(QRect(4, 5, 8, 2), Qt::white);
              },
              kAccentLight, kAccent),
-         "Image1");
+         "add");
     save(keyCap(11, 17,
                 [](QPainter &p, const QRectF &) {
                     glyphBrush(p, kAccentLight);
                     triangle(p, 3.5, 4.5, 5, 8, true);
                 }),
-         "Image2");
+         "play");
     save(keyCap(15, 17,
                 [](QPainter &p, const QRectF &) {
                     glyphBrush(p);
                     p.drawRoundedRect(QRectF(4, 4.5, 2.5, 8), 0.8, 0.8);
                     p.drawRoundedRect(QRectF(8.5, 4.5, 2.5, 8), 0.8, 0.8);
                 }),
-         "Image3");
+         "pause");
     save(keyCap(15, 17,
                 [](QPainter &p, const QRectF &) {
                     glyphBrush(p, QColor(0xf3, 0x8b, 0x7b));
                     p.drawRoundedRect(QRectF(4, 5, 7, 7), 1, 1);
                 }),
-         "Image4", "bmp");
+         "stop", "bmp");
     save(keyCap(15, 17,
                 [](QPainter &p, const QRectF &) {
                     glyphBrush(p);
@@ -243,7 +243,7 @@ void buttons()
                     triangle(p, 4.5, 5, 4, 7, false);
                     triangle(p, 8.2, 5, 4, 7, false);
                 }),
-         "Image5");
+         "previous");
     save(keyCap(15, 17,
                 [](QPainter &p, const QRectF &) {
                     glyphBrush(p);
@@ -251,20 +251,20 @@ void buttons()
                     triangle(p, 6.5, 5, 4, 7, true);
                     p.drawRect(QRectF(10.5, 5, 1.5, 7));
                 }),
-         "Image6");
+         "next");
     save(keyCap(12, 12,
                 [](QPainter &p, const QRectF &) {
                     glyphPen(p, 1.6, kAccentLight);
                     p.drawLine(QPointF(6, 3), QPointF(6, 9));
                     p.drawLine(QPointF(3, 6), QPointF(9, 6));
                 }),
-         "Image7");
+         "playlist_add");
     save(keyCap(14, 10,
                 [](QPainter &p, const QRectF &) {
                     glyphPen(p, 1.6, QColor(0xf3, 0x8b, 0x7b));
                     p.drawLine(QPointF(4, 5), QPointF(10, 5));
                 }),
-         "Image8");
+         "playlist_delete");
     save(keyCap(13, 13,
                 [](QPainter &p, const QRectF &) {
                     glyphBrush(p);
@@ -274,14 +274,14 @@ void buttons()
                     p.drawPolygon(up);
                     p.drawPolygon(down);
                 }),
-         "Image9");
+         "sort");
     save(keyCap(11, 8,
                 [](QPainter &p, const QRectF &) {
                     glyphPen(p, 1.2, kAccentLight);
                     p.drawLine(QPointF(2.5, 2.5), QPointF(8.5, 5.5));
                     p.drawLine(QPointF(2.5, 5.5), QPointF(8.5, 2.5));
                 }),
-         "Image13");
+         "random");
     save(keyCap(
              13, 13,
              [](QPainter &p, const QRectF &) {
@@ -290,13 +290,13 @@ void buttons()
                  p.drawLine(QPointF(9, 4), QPointF(4, 9));
              },
              QColor(0xf0, 0x7a, 0x66), kWarm),
-         "Image10");
+         "exit");
     save(keyCap(13, 13,
                 [](QPainter &p, const QRectF &) {
                     glyphPen(p, 1.6);
                     p.drawLine(QPointF(4, 8.5), QPointF(9, 8.5));
                 }),
-         "Image11");
+         "minimize");
     // Always on top: a pin, hollow while normal, filled green while on top.
     const auto pin = [](bool onTop) {
         return [onTop](QPainter &p, const QRectF &) {
@@ -306,8 +306,8 @@ void buttons()
             p.drawLine(QPointF(6.5, 7.5), QPointF(6.5, 10.5));
         };
     };
-    save(keyCap(13, 13, pin(false)), "oy");
-    save(keyCap(13, 13, pin(true)), "oe");
+    save(keyCap(13, 13, pin(false)), "stay_on_top");
+    save(keyCap(13, 13, pin(true)), "leave_on_top");
 }
 
 // The field behind the search box, stretched to 96 x 21.
@@ -390,9 +390,9 @@ int main(int argc, char *argv[])
     }
     QGuiApplication app(argc, argv);
     outputDir = QString::fromLocal8Bit(argv[1]);
-    save(background(), "Image14");
+    save(background(), "background");
     buttons();
-    save(searchField(), "Image12");
+    save(searchField(), "search");
     // Both sliders of the window share one thumb and one ruler.
     save(sliderThumb(7, 9), "slider_thumb");
     save(sliderRuler(10, 9), "slider_ruler");

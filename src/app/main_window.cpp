@@ -96,28 +96,28 @@ MainWindow::~MainWindow()
 void MainWindow::CreateComponents()
 {
     // Created bottom first: the background lies under everything else.
-    background = Picture(this, "Image14.png", 0, 0, nullptr);
+    background = Picture(this, "background.png", 0, 0, nullptr);
     // The background picture is opaque and covers the window: what lies
     // under it need not be painted each time a label above it changes.
     background->setAttribute(Qt::WA_OpaquePaintEvent);
     setMask(SeeThroughMask(background->Picture().toImage()));
 
-    exitButton = Picture(this, "Image10.png", 488, 8, "Exit programm");
-    minimizeButton = Picture(this, "Image11.png", 472, 8, "Minimaze");
-    stayOnTopButton = Picture(this, "oy.png", 456, 8, "Poverx vsex Okon");
-    leaveOnTopButton = Picture(this, "oe.png", 456, 8, "Pereiti v normal'noe sostoianie");
+    exitButton = Picture(this, "exit.png", 488, 8, "Exit programm");
+    minimizeButton = Picture(this, "minimize.png", 472, 8, "Minimaze");
+    stayOnTopButton = Picture(this, "stay_on_top.png", 456, 8, "Poverx vsex Okon");
+    leaveOnTopButton = Picture(this, "leave_on_top.png", 456, 8, "Pereiti v normal'noe sostoianie");
     leaveOnTopButton->hide();
-    addButton = Picture(this, "Image1.png", 16, 412, "Add");
-    playButton = Picture(this, "Image2.png", 48, 408, "Play");
-    pauseButton = Picture(this, "Image3.png", 72, 408, "Pause");
-    stopButton = Picture(this, "Image4.bmp", 104, 408, "Stop");
-    previousButton = Picture(this, "Image5.png", 136, 408, "BackwarD");
-    nextButton = Picture(this, "Image6.png", 168, 408, "ForwarD");
-    playlistAddButton = Picture(this, "Image7.png", 400, 264, "Add");
-    playlistDeleteButton = Picture(this, "Image8.png", 416, 264, "Del");
-    sortButton = Picture(this, "Image9.png", 432, 264, "Sort");
-    randomButton = Picture(this, "Image13.png", 472, 264, "Randomize");
-    searchBackground = Picture(this, "Image12.png", 296, 262, nullptr);
+    addButton = Picture(this, "add.png", 16, 412, "Add");
+    playButton = Picture(this, "play.png", 48, 408, "Play");
+    pauseButton = Picture(this, "pause.png", 72, 408, "Pause");
+    stopButton = Picture(this, "stop.bmp", 104, 408, "Stop");
+    previousButton = Picture(this, "previous.png", 136, 408, "BackwarD");
+    nextButton = Picture(this, "next.png", 168, 408, "ForwarD");
+    playlistAddButton = Picture(this, "playlist_add.png", 400, 264, "Add");
+    playlistDeleteButton = Picture(this, "playlist_delete.png", 416, 264, "Del");
+    sortButton = Picture(this, "sort.png", 432, 264, "Sort");
+    randomButton = Picture(this, "random.png", 472, 264, "Randomize");
+    searchBackground = Picture(this, "search.png", 296, 262, nullptr);
     searchBackground->setGeometry(296, 262, 96, 21);
 
     searchBox = new TEdit(this);

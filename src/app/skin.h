@@ -11,7 +11,7 @@
 
 namespace olvex::app {
 
-// A picture of the skin by its file name ("Image14.png", "Image4.bmp",
+// A picture of the skin by its file name ("background.png", "stop.bmp",
 // "slider_thumb.png", ...). Raises std::runtime_error for a name the skin
 // lacks.
 QImage SkinImage(const char *name);

@@ -141,7 +141,7 @@ TEST_F(WindowTest, FontsAreComicNeueAndTheDesktopSans)
 TEST_F(WindowTest, RedPixelsAreSeeThrough)
 {
     MainWindow &form = Start();
-    const QImage skin = SkinImage("Image14.png").convertToFormat(QImage::Format_RGB32);
+    const QImage skin = SkinImage("background.png").convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(skin.size(), QSize(506, 463));
     const QRegion shape = form.mask();
     int red = 0;
