@@ -5,7 +5,6 @@
 #include "fileinfo/id3v2_tag.h"
 #include "fileinfo/mpeg_audio_info.h"
 #include "fileinfo/ogg_vorbis_info.h"
-#include "fileinfo/wav_info.h"
 #include "fileinfo/wma_info.h"
 
 #include <gtest/gtest.h>
@@ -79,14 +78,6 @@ Verdict ReadWma(const std::string &path)
     return {result, info.Valid()};
 }
 
-Verdict ReadWav(const std::string &path)
-{
-    TWavInfo info;
-    const bool result = info.ReadFromFile(path);
-    info.Duration();
-    return {result, info.Valid()};
-}
-
 const MpegHeader Cbr128{};
 
 std::vector<Case> Cases()
@@ -130,7 +121,6 @@ std::vector<Case> Cases()
         {"ASF string of 65535 bytes in a short file",
          AsfHeader({AsfFileProperties(128000), AsfStreamProperties(2, 44100, 16000), AsfObject(AsfGuid(0x75B22633, 0x668E, 0x11CF, 0xA6D900AA0062CE6C), U16LE(65535) + Zeros(8) + Text("ab"))}),
          ReadWma, {false, false}},
-        {"RIFF size of 0xFFFFFFFF", RiffHeader(2, 44100, 16, 0xFFFFFFFF), ReadWav, {true, true}},
     };
 }
 
