@@ -162,10 +162,21 @@ DWORD BASS_MusicGetLength(HMUSIC handle, BOOL playlen) { (void)handle, (void)pla
 DWORD BASS_ChannelGetFlags(HCHANNEL handle) { (void)handle; return FAKE_FLAGS; }
 BOOL BASS_ChannelPause(HCHANNEL handle) { (void)handle; return TRUE; }
 BOOL BASS_ChannelResume(HCHANNEL handle) { (void)handle; return TRUE; }
-BOOL BASS_ChannelStop(HCHANNEL handle) { (void)handle; return TRUE; }
+BOOL BASS_ChannelStop(HCHANNEL handle)
+{
+  note("BASS_ChannelStop", handle);
+  return TRUE;
+}
+
 DWORD BASS_ChannelIsActive(HCHANNEL handle) { (void)handle; return BASS_ACTIVE_STOPPED; }
 QWORD BASS_ChannelGetPosition(HCHANNEL handle) { (void)handle; return 0; }
-BOOL BASS_ChannelSetPosition(HCHANNEL handle, QWORD pos) { (void)handle, (void)pos; return TRUE; }
+BOOL BASS_ChannelSetPosition(HCHANNEL handle, QWORD pos)
+{
+  (void)handle;
+  note("BASS_ChannelSetPosition", (long long)pos);
+  return TRUE;
+}
+
 float BASS_ChannelBytes2Seconds(HCHANNEL handle, QWORD pos) { (void)handle; return (float)pos / 176400; }
 QWORD BASS_ChannelSeconds2Bytes(HCHANNEL handle, float seconds) { (void)handle; return (QWORD)(seconds * 44100) * 4; }
 
