@@ -19,17 +19,19 @@ int main(int argc, char **argv)
     std::printf("%-6s %-38s %9s %12s\n", "reader", "file", "median s", "bytes read");
     for (const fixtures::HostileFile &file : fixtures::HostileFiles(mebibytes << 20)) {
         const std::string path = files.Write("hostile", file.bytes);
-        uint64_t bytesRead = 0;
+        // A first, counted round warms the cache; the timed ones read the
+        // file as the player does, with nothing in between.
+        TFileSource counting(path);
+        fixtures::TCountingSource counted(counting);
+        fixtures::ReadAs(file.reader, counted);
+        const uint64_t bytesRead = counted.BytesRead();
         std::vector<double> seconds;
-        for (int round = 0; round <= rounds; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             const auto start = std::chrono::steady_clock::now();
             TFileSource source(path);
-            fixtures::TCountingSource counted(source);
-            fixtures::ReadAs(file.reader, counted);
+            fixtures::ReadAs(file.reader, source);
             const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-            bytesRead = counted.BytesRead();
-            if (round > 0) // the first round warms the cache
-                seconds.push_back(elapsed.count());
+            seconds.push_back(elapsed.count());
         }
         std::sort(seconds.begin(), seconds.end());
         std::printf("%-6s %-38s %9.3f %12llu\n", file.reader, file.name, seconds[seconds.size() / 2],

@@ -23,11 +23,11 @@ enum FrameIndex : size_t {
     ftRights, ftLanguage, ftLink, ftRecordingDate, ftOriginalArtist, ftContentGroup, ftOriginalAlbum,
 };
 
-constexpr std::array<const char *, FrameCount> FrameIDs = {
+constexpr std::array<std::string_view, FrameCount> FrameIDs = {
     "TIT2", "TPE1", "TALB", "TRCK", "TYER", "TCON", "COMM", "TCOM",
     "TENC", "TCOP", "TLAN", "WXXX", "TDRC", "TOPE", "TIT1", "TOAL",
 };
-constexpr std::array<const char *, FrameCount> FrameIDsV22 = {
+constexpr std::array<std::string_view, FrameCount> FrameIDsV22 = {
     "TT2", "TP1", "TAL", "TRK", "TYE", "TCO", "COM", "TCM",
     "TEN", "TCR", "TLA", "WXX", "TOR", "TOA", "TT1", "TOT",
 };

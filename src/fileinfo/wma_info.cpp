@@ -53,6 +53,18 @@ struct TFileData {
     std::array<std::u16string, WMAFieldNames.size()> tag;
 };
 
+constexpr size_t NoField = WMAFieldNames.size();
+
+// The entry of WMAFieldNames that an upper-cased name matches, or NoField.
+size_t FieldIndex(const std::string &key)
+{
+    for (size_t k = 0; k < WMAFieldNames.size(); ++k) {
+        if (key == WMAFieldNames[k])
+            return k;
+    }
+    return NoField;
+}
+
 class THeaderReader {
 public:
     explicit THeaderReader(TByteSource &source) : source_(source), cursor_(source) {}
@@ -162,16 +174,16 @@ private:
                 return false;
             if (!FitsInObject(valueLength))
                 return true;
-            if (valueType != 0) {
+            // Only a string value under one of the names is kept; every
+            // other descriptor is passed over by its length.
+            const std::u16string_view trimmed = TrimControl(name);
+            const size_t field = valueType == 0 && !trimmed.empty() ? FieldIndex(UpperCaseAscii(Utf16ToUtf8(trimmed))) : NoField;
+            if (field == NoField) {
                 cursor_.Skip(valueLength);
                 continue;
             }
             ReadString(valueLength, value);
-            const std::string key = UpperCaseAscii(Utf16ToUtf8(TrimControl(name)));
-            for (size_t k = 0; k < WMAFieldNames.size(); ++k) {
-                if (key == WMAFieldNames[k])
-                    data.tag[k] = value;
-            }
+            data.tag[field] = value;
         }
         return true;
     }

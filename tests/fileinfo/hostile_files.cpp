@@ -63,6 +63,14 @@ Bytes OverlappingDescriptors(size_t size)
     return Sized(AsfHeaderGuid() + U64LE(size) + U32LE(uint32_t(count + 2)) + Bytes{1, 2} + body, size);
 }
 
+template <typename TAnalyser>
+bool ValidStream(TByteSource &source)
+{
+    TAnalyser info;
+    info.ReadFromSource(source);
+    return info.Valid();
+}
+
 } // namespace
 
 std::vector<HostileFile> HostileFiles(size_t size)
@@ -91,26 +99,14 @@ bool ReadAs(const std::string &reader, TByteSource &source)
         TId3v2Tag tag;
         return tag.ReadFromSource(source) && tag.Exists();
     }
-    if (reader == "mpeg") {
-        TMpegAudioInfo info;
-        info.ReadFromSource(source);
-        return info.Valid();
-    }
-    if (reader == "ogg") {
-        TOggVorbisInfo info;
-        info.ReadFromSource(source);
-        return info.Valid();
-    }
-    if (reader == "wma") {
-        TWmaInfo info;
-        info.ReadFromSource(source);
-        return info.Valid();
-    }
-    if (reader == "wav") {
-        TWavInfo info;
-        info.ReadFromSource(source);
-        return info.Valid();
-    }
+    if (reader == "mpeg")
+        return ValidStream<TMpegAudioInfo>(source);
+    if (reader == "ogg")
+        return ValidStream<TOggVorbisInfo>(source);
+    if (reader == "wma")
+        return ValidStream<TWmaInfo>(source);
+    if (reader == "wav")
+        return ValidStream<TWavInfo>(source);
     throw std::invalid_argument("no reader named " + reader);
 }
 
