@@ -122,8 +122,13 @@ int64_t FindLastGranule(TByteSource &source)
         uint8_t block[LastPageBlock] = {};
         source.ReadAt(start, block, LastPageBlock);
         for (int64_t offset = LastPageStep; offset >= 0; --offset) {
-            if (std::memcmp(block + offset, "OggS", 4) == 0)
-                return static_cast<int64_t>(uint64_t(GetU32LE(block + offset + 6)) | uint64_t(GetU32LE(block + offset + 10)) << 32);
+            if (std::memcmp(block + offset, "OggS", 4) != 0)
+                continue;
+            // The granule's high half may lie past the block: it is read from
+            // the page itself (zero where the file ends).
+            uint8_t granule[8] = {};
+            source.ReadAt(start + offset + 6, granule, sizeof granule);
+            return static_cast<int64_t>(uint64_t(GetU32LE(granule)) | uint64_t(GetU32LE(granule + 4)) << 32);
         }
     }
     return 0;

@@ -116,6 +116,14 @@ TEST(OggVorbisInfo, WithoutGranuleTheNominalBitRateGivesThePlayTime)
     }
 }
 
+TEST(OggVorbisInfo, ALastPageCutShortGivesTheGranuleBytesThatAreThere)
+{
+    // The page starts 10 bytes before the end: the low half of its granule is there.
+    const Bytes file = OggVorbisFile(2, 44100, 128000, VorbisComments(Vendor, {}), 441000)
+        + Text("OggS") + Bytes{0, 4} + U32LE(882000);
+    EXPECT_EQ(Read(file).info.SampleCount(), 882000);
+}
+
 TEST(OggVorbisInfo, SampleRateAndGranuleAreTakenWhole)
 {
     // 96 kHz does not fit 16 bits; 2^31 samples and more (13.5 hours at
