@@ -120,10 +120,10 @@ public:
     // one; module music reports no position).
     std::uint32_t GetPlayLength();
     std::uint32_t GetPosition();
-    // Seeks a stream; ignored beyond the current record's Duration and while
-    // a plug-in start or seek is waiting. A plug-in seeks itself; while it
-    // plays, the player waits (about 2 s at most, dispatching messages) until
-    // its output sounds again.
+    // Seeks a stream; ignored beyond both the current record's Duration and
+    // the channel's length, and while a plug-in start or seek is waiting. A
+    // plug-in seeks itself; while it plays, the player waits (about 2 s at
+    // most, dispatching messages) until its output sounds again.
     void SetPosition(std::uint32_t milliseconds);
     // 0..100 (above: 100; below -1: 0; -1: keep) for the current route's
     // global volume: module music, streams, or the plug-in (0..255 for it).

@@ -37,13 +37,34 @@ enum FrameIndex : size_t {
     ftOriginalAlbum,
 };
 
-constexpr std::array<const char *, FrameCount> FrameIDs = {
+constexpr std::array<std::string_view, FrameCount> FrameIDs = {
     "TIT2", "TPE1", "TALB", "TRCK", "TYER", "TCON", "COMM", "TCOM",
     "TENC", "TCOP", "TLAN", "WXXX", "TDRC", "TOPE", "TIT1", "TOAL",
 };
-constexpr std::array<const char *, FrameCount> FrameIDsV22 = {
+constexpr std::array<std::string_view, FrameCount> FrameIDsV22 = {
     "TT2", "TP1", "TAL", "TRK", "TYE", "TCO", "COM", "TCM", "TEN", "TCR", "TLA", "WXX", "TOR", "TOA", "TT1", "TOT",
 };
+
+// Identifiers as numbers: a tag of many small frames compares each frame's
+// identifier with all sixteen, and numbers compare in one step.
+constexpr uint32_t IdNumber(std::string_view id)
+{
+    uint32_t number = 0;
+    for (const char c : id)
+        number = number << 8 | static_cast<uint8_t>(c);
+    return number;
+}
+
+constexpr std::array<uint32_t, FrameCount> IdNumbers(const std::array<std::string_view, FrameCount> &ids)
+{
+    std::array<uint32_t, FrameCount> numbers{};
+    for (size_t i = 0; i < FrameCount; ++i)
+        numbers[i] = IdNumber(ids[i]);
+    return numbers;
+}
+
+constexpr std::array<uint32_t, FrameCount> FrameNumbers = IdNumbers(FrameIDs);
+constexpr std::array<uint32_t, FrameCount> FrameNumbersV22 = IdNumbers(FrameIDsV22);
 
 enum TextEncoding : uint8_t { teLatin1 = 0, teUtf16 = 1, teUtf16BE = 2, teUtf8 = 3 };
 
@@ -147,7 +168,7 @@ public:
         FrameTexts texts;
         int64_t position = HeaderSize + ExtendedHeaderSize();
         const size_t headerSize = version_ == 2 ? 6 : 10;
-        const auto &ids = version_ == 2 ? FrameIDsV22 : FrameIDs;
+        const auto &ids = version_ == 2 ? FrameNumbersV22 : FrameNumbers;
         while (position < tagSize_ && position < source_.Size()) {
             uint8_t frameHeader[10];
             if (!source_.ReadExactAt(position, frameHeader, headerSize))
@@ -158,16 +179,22 @@ public:
             if (frameSize < 0)
                 break;
             position += static_cast<int64_t>(headerSize);
-            std::string data(FrameTextSize, '\0');
+            // Read onto the stack: a tag of millions of tiny frames should
+            // cost what it holds, not an allocation of 500 bytes per frame.
+            char data[FrameTextSize];
+            data[0] = 0;
             const size_t wanted = static_cast<size_t>(std::min<int64_t>(frameSize, FrameTextSize));
-            if (source_.ReadAt(position, data.data(), wanted) != wanted)
+            if (source_.ReadAt(position, data, wanted) != wanted)
                 break;
             const bool compressed = version_ != 2 && (frameHeader[9] & 0x80) != 0;
             if (!compressed && AcceptsEncoding(static_cast<uint8_t>(data[0]))) {
-                const std::string_view id(reinterpret_cast<const char *>(frameHeader), headerSize == 6 ? 3 : 4);
+                const uint32_t id = IdNumber(
+                    std::string_view(reinterpret_cast<const char *>(frameHeader), headerSize == 6 ? 3 : 4));
                 for (size_t i = 0; i < FrameCount; ++i) {
-                    if (id == ids[i])
-                        texts[i] = data;
+                    if (id == ids[i]) {
+                        texts[i].assign(data, wanted);
+                        texts[i].resize(FrameTextSize); // what the frame does not fill reads as zeros
+                    }
                 }
             }
             position += frameSize; // at least the header's size on from the last frame
