@@ -1,5 +1,7 @@
 #include "app/file_names.h"
 
+#include "fileinfo/text.h"
+
 namespace olvex::app {
 
 namespace {
@@ -23,7 +25,20 @@ std::string FileExtension(std::string_view path)
 std::string DisplayName(std::string_view path)
 {
     const std::string_view name = path.substr(NameStart(path));
-    return std::string(name.substr(0, name.rfind('.')));
+    return DisplayText(name.substr(0, name.rfind('.')));
+}
+
+std::string DisplayText(std::string_view bytes)
+{
+    return IsValidUtf8(bytes) ? std::string(bytes) : EightBitToUtf8(bytes);
+}
+
+bool IsSongFileName(std::string_view path)
+{
+    std::string extension = FileExtension(path);
+    for (char &c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == ".mp3";
 }
 
 bool StorablePath(std::string_view path)

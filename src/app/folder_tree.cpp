@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QStandardPaths>
 
+#include "app/local_paths.h"
+
 namespace olvex::app {
 
 namespace {
@@ -69,7 +71,7 @@ std::string TFolderTree::SelectedPath()
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return {};
-    return QFile::encodeName(folders_->filePath(selected.first())).toStdString();
+    return LocalPathOf(folders_->filePath(selected.first()));
 }
 
 QModelIndex TFolderTree::IndexOf(const std::string &path)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_handover.h"
 #include "app/main_window.h"
 #include "app/scan_window.h"
 #include "app/skin.h"
@@ -32,9 +33,11 @@ int main(int argc, char *argv[])
     application.SetTitle("Olvex Payer");
 
     auto *mainWindow = new app::MainWindow(std::vector<std::string>(argv + 1, argv + argc));
-    application.AddForm(mainWindow, [mainWindow](platform::UINT msg, platform::WPARAM, platform::LPARAM) {
+    application.AddForm(mainWindow, [mainWindow](platform::UINT msg, platform::WPARAM wParam, platform::LPARAM) {
         if (msg == platform::WM_DESTROY)
             mainWindow->SaveOnDestroy();
+        else if (msg == app::HandOverMessage())
+            mainWindow->OpenHandedOverFiles(wParam);
         return platform::LRESULT{0};
     });
     platform::RunGuarded([mainWindow] { mainWindow->StartUp(); });

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "app/local_paths.h"
 #include "app/skin.h"
 #include "controls/color.h"
 #include "platform/handler_guard.h"
@@ -63,8 +64,6 @@ controls::TSlider *SkinSlider(QWidget *window, int left, int top, int width, int
     return slider;
 }
 
-std::string LocalPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
-
 } // namespace
 
 MainWindow::MainWindow(std::vector<std::string> parameters) : commands(*this), parameters_(std::move(parameters))
@@ -84,11 +83,7 @@ MainWindow::MainWindow(std::vector<std::string> parameters) : commands(*this), p
 MainWindow::~MainWindow()
 {
     // The timers tick into the window: they go before the components do.
-    statusTimer.reset();
-    timeLabelsTimer.reset();
-    positionTimer.reset();
-    endOfTrackTimer.reset();
-    onTopTimer.reset();
+    displayTimer.reset();
     exitTimer.reset();
     player.reset();
 }
@@ -178,15 +173,14 @@ void MainWindow::CreateMenus()
     trayIcon->SetIconList(TrayIcons());
     trayIcon->SetPopupMenu(trayMenu);
     trayIcon->SetMinimizeToTray(true);
+    // The icon does not cycle; it shows from the start (see StartUp).
+    trayIcon->SetCycleInterval(0);
+    trayIcon->SetCycleIcons(true);
 }
 
 void MainWindow::CreateTimers()
 {
-    statusTimer = std::make_unique<TTimer>(300, true, [this] { ShowStatusAndScrollTitle(); });
-    timeLabelsTimer = std::make_unique<TTimer>(1, true, [this] { ShowTimes(); });
-    positionTimer = std::make_unique<TTimer>(1, false, [this] { FollowPlayerPosition(); });
-    endOfTrackTimer = std::make_unique<TTimer>(1000, false, [this] { AdvanceAtEndOfTrack(); });
-    onTopTimer = std::make_unique<TTimer>(1, false, [this] { RememberOnTopPosition(); });
+    displayTimer = std::make_unique<TTimer>(300, false, [this] { UpdateDisplays(); });
     exitTimer = std::make_unique<TTimer>(300, false, [this] { SaveAndEnd(); });
 }
 
@@ -214,13 +208,15 @@ void MainWindow::BindEvents()
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             commands.Play();
     };
-    searchBox->OnKeyPress = [this](QObject *, char32_t &) { OnSearchBoxKeyPress(); };
+    // The search follows the text as it stands after each key.
+    connect(searchBox, &QLineEdit::textEdited, this,
+            [this](const QString &text) { RunGuarded([&] { SearchPlaylist(text); }); });
 
     positionSlider->OnStartTracking = [this](QObject *) { StartTracking(); };
     positionSlider->OnStopTracking = [this](QObject *) { SeekToSlider(); };
-    positionSlider->OnMouseDown = [this](QObject *, controls::TMouseButton, controls::TShiftState, int, int) {
-        OnPositionSliderMouseDown();
-    };
+    // Presses on the ruler, the keys and the wheel seek (see eventFilter);
+    // the slider's own steps would be undone by the next tick.
+    positionSlider->installEventFilter(this);
     volumeSlider->OnChange = [this](QObject *) { player->SetVolume(volumeSlider->Value()); };
 
     const auto onTriggered = [this](QAction *action, std::function<void()> command) {
@@ -267,7 +263,7 @@ void MainWindow::dropEvent(QDropEvent *event)
     std::vector<std::string> paths;
     for (const QUrl &url : event->mimeData()->urls()) {
         if (url.isLocalFile())
-            paths.push_back(LocalPath(url.toLocalFile()));
+            paths.push_back(LocalPathOf(url));
     }
     event->acceptProposedAction();
     RunGuarded([&] { AddDroppedFiles(paths); });

@@ -50,24 +50,35 @@ public:
 
     // --- Start-up and shutdown (main_window_state.cpp) ---------------------------
 
-    // Window set-up, the saved settings, the single-instance test and the
-    // command line's files. When another instance runs it stops after the
-    // test and asks the application to end (Terminate): the program then
-    // creates nothing more and shuts down. The program runs it once the
-    // window is registered with the application, inside the handler boundary.
+    // Window set-up, the saved settings and the single-instance test. When
+    // another instance runs, it hands the command line's files to it and asks
+    // the application to end (Terminate): the program then creates nothing
+    // more, saves nothing, and shuts down. The program runs it once the window
+    // is registered with the application, inside the handler boundary.
     void StartUp();
-    // Restores the saved playlist: when one exists it replaces the entries,
-    // selects the saved entry and, when the player was playing at the last
-    // end, plays it. The program runs it after creating the scan window,
-    // inside the handler boundary: a list file that cannot be read stops it
-    // where it is.
+    // Restores the saved playlist: when one exists it replaces the entries
+    // and selects the saved entry. Files named on the command line are added
+    // after it and the first plays; without them, when the player was
+    // playing at the last end, the restored entry plays on where it was (not
+    // after a run that did not end in an orderly way). The program runs it
+    // after creating the scan window.
     void RestorePlaylist();
-    // Saves the window position, the player position, the volume and the
-    // playing state; the program runs it when the window is destroyed.
+    // The program runs it when the window is destroyed: the state is saved
+    // (SaveState).
     void SaveOnDestroy();
-    // The exit timer's tick: saves the playlist and its selection, and ends
-    // the program.
+    // The exit timer's tick: saves the state and ends the program.
     void SaveAndEnd();
+    // Saves the playlist, its selection, the playing state and its file,
+    // the window position, the player position and the volume, each file on
+    // its own, once for the program's end.
+    void SaveState();
+    // Brings the window up: restored from the notification area or from
+    // minimised, raised and active.
+    void Raise();
+    // Files handed over by the second start of process `sender` (the
+    // window's hand-over message): they are opened as from the command line,
+    // and the window comes up.
+    void OpenHandedOverFiles(platform::WPARAM sender);
 
     // --- Components --------------------------------------------------------------
 
@@ -96,12 +107,12 @@ public:
     controls::TPopupMenu *trayMenu;
     QAction *showWindowAction;
     controls::TTrayIcon *trayIcon;
-    std::unique_ptr<TTimer> statusTimer;     // 300 ms: status text, title scrolling
-    std::unique_ptr<TTimer> timeLabelsTimer; // 1 ms: time labels
-    std::unique_ptr<TTimer> positionTimer;   // 1 ms: the position slider follows the player
-    std::unique_ptr<TTimer> endOfTrackTimer; // 1000 ms: end-of-track advance
-    std::unique_ptr<TTimer> onTopTimer;      // 1 ms: records the position while on top
-    std::unique_ptr<TTimer> exitTimer;       // 300 ms: the exit step
+    // 300 ms, while a track plays or the end-of-track advance has work: the
+    // status text, the title's scrolling, the time labels, the position
+    // slider and the advance, in one wake-up. It rests while nothing
+    // changes; the commands wake it (WakeDisplays).
+    std::unique_ptr<TTimer> displayTimer;
+    std::unique_ptr<TTimer> exitTimer; // 300 ms: the exit step
 
     // The entries, shown by playlistView.
     std::unique_ptr<Playlist> playlist;
@@ -117,13 +128,19 @@ public:
 
     // --- Displays (main_window_displays.cpp) ---------------------------------------
 
+    // Starts the display timer after a change of the player's mode.
+    void WakeDisplays();
+    // The display timer's tick.
+    void UpdateDisplays();
     // The status text and one step of the title's scrolling.
     void ShowStatusAndScrollTitle();
     void ShowTimes();
     void FollowPlayerPosition();
-    // Plays the next entry once the track has reached its end.
-    void AdvanceAtEndOfTrack();
-    void ShowTitleOfSelected();
+    void ShowTitleOf(int index);
+    // Nothing plays: the title names the entry that could not be played.
+    void ShowCannotPlay(int index);
+    // A line the status shows while nothing plays (empty for none).
+    void SetStatusNote(const QString &note);
 
     // --- Window (main_window_frame.cpp) ------------------------------------------
 
@@ -152,13 +169,21 @@ private:
     void AddDroppedFiles(const std::vector<std::string> &paths);
     void OnPlaylistKeyDown(int key);
     void OnSearchBoxMouseDown(controls::TMouseButton button);
-    void OnSearchBoxKeyPress();
+    void SearchPlaylist(const QString &text);
     void AddChosenFiles();
 
     // --- Seeking (main_window_displays.cpp)
     void StartTracking();
     void SeekToSlider();
-    void OnPositionSliderMouseDown();
+    // Seeks to the point of the ruler at `x` (the slider's coordinates).
+    void SeekToRulerPoint(int x);
+    // Seeks by the position slider's keys; false for a key that is not one.
+    bool SeekByKey(int key);
+    // Seeks from the current position by `milliseconds`, within the track.
+    void SeekBy(std::int64_t milliseconds);
+    // A press on the position slider's ruler, its keys and its wheel seek;
+    // true when `event` was one of them.
+    bool SeekBySliderInput(QEvent *event);
 
     // --- Window (main_window_frame.cpp)
     // Moving the window by the mouse: the press point relative to the
@@ -167,7 +192,6 @@ private:
     void DragTo(const QPoint &globalPos);
     void StayOnTop();
     void LeaveOnTop();
-    void RememberOnTopPosition();
     void SetStaysOnTop(bool onTop);
     void ShowWindow();
     // The "Add" picture's cursor follows its bitmap's pixel at (x, y), the
@@ -176,13 +200,17 @@ private:
 
     // --- Start-up (main_window_state.cpp)
     void ReadSettings();
-    void AddCommandLineFiles();
 
     std::vector<std::string> parameters_;
     QFileDialog *addFilesDialog_ = nullptr;
     std::optional<QPoint> dragOffset_;
     QPoint onTopPosition_;
+    bool onTop_ = false;
     bool tracking_ = false;
+    QString statusNote_;
+    bool saveOnExit_ = true;
+    bool saved_ = false;
+    bool lastRunEndedOrderly_ = true;
 };
 
 } // namespace olvex::app

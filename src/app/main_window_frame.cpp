@@ -52,6 +52,8 @@ void MainWindow::BindWindowEvents()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == positionSlider)
+        return SeekBySliderInput(event);
     if (watched != background && watched != titleLabel)
         return QWidget::eventFilter(watched, event);
     const auto *mouse = dynamic_cast<const QMouseEvent *>(event);
@@ -104,6 +106,8 @@ void MainWindow::moveEvent(QMoveEvent *event)
     const QPoint snapped = SnapToWorkArea(QRect(pos(), size()), monitor->availableGeometry());
     if (snapped != pos())
         move(snapped);
+    else if (onTop_)
+        onTopPosition_ = pos();
 }
 
 // ------------------------------------------------------------------ on top
@@ -113,13 +117,10 @@ void MainWindow::StayOnTop()
     SetStaysOnTop(true);
     stayOnTopButton->hide();
     leaveOnTopButton->show();
-    onTopTimer->SetEnabled(true);
-    // The position is known from now on, not only from the first tick: a
-    // quick click on the way back finds it.
-    RememberOnTopPosition();
+    // From now on every move is noted (see moveEvent).
+    onTop_ = true;
+    onTopPosition_ = pos();
 }
-
-void MainWindow::RememberOnTopPosition() { onTopPosition_ = pos(); }
 
 void MainWindow::LeaveOnTop()
 {
@@ -146,6 +147,13 @@ void MainWindow::ShowWindow()
 {
     showNormal();
     update();
+}
+
+void MainWindow::Raise()
+{
+    ShowWindow();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::hideEvent(QHideEvent *event)

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 
 #include "app/file_names.h"
+#include "app/local_paths.h"
 #include "app/main_window.h"
 
 namespace olvex::app {
@@ -12,15 +13,6 @@ namespace {
 
 const QString SearchPlaceholder = QStringLiteral(".......");
 
-std::string AsciiLower(std::string text)
-{
-    for (char &c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 } // namespace
 
 void MainWindow::AddChosenFiles()
@@ -28,7 +20,7 @@ void MainWindow::AddChosenFiles()
     // Whatever the user chose is added, without an extension test.
     std::vector<std::string> paths;
     for (const QString &file : addFilesDialog()->selectedFiles())
-        paths.push_back(QFile::encodeName(file).toStdString());
+        paths.push_back(LocalPathOf(file));
     commands.AddFiles(paths);
 }
 
@@ -37,7 +29,7 @@ void MainWindow::AddDroppedFiles(const std::vector<std::string> &paths)
     // Unlike the command line and the scan, a drop takes ".mp3" in any case.
     std::vector<std::string> songs;
     for (const std::string &path : paths) {
-        if (AsciiLower(FileExtension(path)) == ".mp3")
+        if (IsSongFileName(path))
             songs.push_back(path);
     }
     commands.AddFiles(songs);
@@ -57,13 +49,11 @@ void MainWindow::OnSearchBoxMouseDown(controls::TMouseButton button)
         searchBox->clear();
 }
 
-void MainWindow::OnSearchBoxKeyPress()
+void MainWindow::SearchPlaylist(const QString &text)
 {
-    // The key has not reached the box yet: the search uses the text before it.
-    const QString text = searchBox->text();
     if (text.isEmpty())
         return;
-    for (int i = 0; i < playlistView->Count(); ++i) {
+    for (int i = 0; i < playlist->Count(); ++i) {
         if (playlistView->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
             playlist->Select(i);
             return;

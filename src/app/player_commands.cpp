@@ -3,6 +3,9 @@
 #include <QCursor>
 #include <QFileDialog>
 
+#include <filesystem>
+
+#include "app/file_names.h"
 #include "app/folder_scan.h"
 #include "app/main_window.h"
 #include "app/wait_scope.h"
@@ -13,12 +16,9 @@ namespace olvex::app {
 
 PlayerCommands::PlayerCommands(MainWindow &window) : window_(window) {}
 
-bool PlayerCommands::OpenSelected()
+bool PlayerCommands::OpenEntry(int index)
 {
     const WaitScope waiting(waitingForUser_);
-    const int index = window_.playlist->Selected();
-    if (index < 0)
-        return false;
     const PlaylistEntry &entry = window_.playlist->Entry(index);
     if (!entry.path) {
         // Restored list files of different lengths leave entries without a
@@ -27,16 +27,41 @@ bool PlayerCommands::OpenSelected()
                                            platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
-    window_.player->Open(*entry.path);
+    return window_.player->Open(*entry.path);
+}
+
+bool PlayerCommands::PlayEntry(int index)
+{
+    Playlist &playlist = *window_.playlist;
+    playlist.Select(index);
+    playlist.SetCurrent(index);
+    if (!OpenEntry(index)) {
+        ShowOpenFailure(index);
+        advancePending_ = true;
+        ++failedOpens_;
+        return false;
+    }
+    window_.player->Play();
+    window_.WakeDisplays();
+    window_.ShowTitleOf(index);
+    window_.SetStatusNote(QString());
+    advancePending_ = true;
+    failedOpens_ = 0;
     return true;
 }
 
-void PlayerCommands::PlaySelected()
+void PlayerCommands::ShowOpenFailure(int index)
 {
-    if (!OpenSelected())
+    engine::TAudioPlayer &player = *window_.player;
+    const engine::TPlayerMode mode = player.PlayerMode();
+    // A file the player could not examine leaves the track before it in
+    // place; one that failed later has already cost it its channel.
+    if ((mode == engine::pmPlaying || mode == engine::pmPaused) && player.GetPlayLength() > 0)
         return;
-    window_.player->Play();
-    window_.ShowTitleOfSelected();
+    // Nothing plays: a channel released by the failed open leaves the mode
+    // behind it.
+    player.Stop();
+    window_.ShowCannotPlay(index);
 }
 
 void PlayerCommands::Play()
@@ -44,47 +69,90 @@ void PlayerCommands::Play()
     engine::TAudioPlayer &player = *window_.player;
     if (player.PlayerMode() == engine::pmPaused) {
         player.SetPaused(false);
+        window_.WakeDisplays();
         return;
     }
-    if (window_.playlist->Selected() < 0) {
+    const int selected = window_.playlist->Selected();
+    if (selected < 0) {
         OpenAddMenu();
         return;
     }
-    if (player.PlayerReady() && !OpenSelected())
-        return;
-    // Also when the player is not ready: it then has nothing to play.
-    player.Play();
-    window_.endOfTrackTimer->SetEnabled(true);
-    window_.positionTimer->SetEnabled(true);
-    window_.ShowTitleOfSelected();
+    // The advance starts with the play command, also when this entry cannot
+    // be opened: it then goes on to the next.
+    advancing_ = true;
+    PlayEntry(selected);
+    window_.WakeDisplays();
 }
 
 void PlayerCommands::PauseOrResume()
 {
     // A resume request while not paused is ignored by the player.
     window_.player->SetPaused(window_.player->PlayerMode() == engine::pmPlaying);
+    window_.WakeDisplays();
 }
 
-void PlayerCommands::Stop() { window_.player->Stop(); }
+void PlayerCommands::Stop()
+{
+    window_.player->Stop();
+    window_.WakeDisplays();
+}
 
-void PlayerCommands::Next() { Step(+1); }
+void PlayerCommands::Next()
+{
+    const engine::TPlayerMode mode = window_.player->PlayerMode();
+    Step(+1, mode == engine::pmPlaying || mode == engine::pmPaused);
+}
 
-void PlayerCommands::Previous() { Step(-1); }
+void PlayerCommands::Previous()
+{
+    const engine::TPlayerMode mode = window_.player->PlayerMode();
+    Step(-1, mode == engine::pmPlaying || mode == engine::pmPaused);
+}
 
-// Next and Previous move one entry and open it once; with random play both
-// draw any entry.
-void PlayerCommands::Step(int step)
+bool PlayerCommands::Step(int step, bool fromCurrent)
 {
     Playlist &playlist = *window_.playlist;
     const int count = playlist.Count();
-    const int index = playlist.Selected();
-    if (index < 0) {
+    int from = fromCurrent ? playlist.Current() : -1;
+    if (from < 0)
+        from = playlist.Selected();
+    if (from < 0)
+        from = playlist.Current();
+    if (count == 0 || from < 0) {
         Play();
+        return false;
+    }
+    int to;
+    if (randomPlay_)
+        to = static_cast<int>(random_.Random(static_cast<std::uint32_t>(count)));
+    else if (from == playlist.Current() && playlist.CurrentRemoved() && step > 0)
+        to = from % count; // the entry that took the removed one's place
+    else
+        to = ((from + step) % count + count) % count;
+    return PlayEntry(to);
+}
+
+void PlayerCommands::AdvanceAtEndOfTrack()
+{
+    // While an open shows its error box the advance waits, so a run of
+    // unplayable files shows one box at a time.
+    if (waitingForUser_ > 0 || !AdvanceIsDue())
+        return;
+    if (window_.playlist->Current() < 0) {
+        // The list was cleared under the track: there is nothing to go on to.
+        advancePending_ = false;
         return;
     }
-    playlist.Select(randomPlay_ ? static_cast<int>(random_.Random(static_cast<std::uint32_t>(count)))
-                                : (index + step + count) % count);
-    PlaySelected();
+    if (!Step(+1, true) && failedOpens_ >= window_.playlist->Count()) {
+        advancePending_ = false;
+        window_.SetStatusNote(QStringLiteral("No file of the playlist can be played"));
+    }
+}
+
+bool PlayerCommands::AdvanceIsDue()
+{
+    engine::TAudioPlayer &player = *window_.player;
+    return advancing_ && advancePending_ && player.GetPosition() == player.GetPlayLength();
 }
 
 void PlayerCommands::SetRandomPlay(bool on)
@@ -95,7 +163,11 @@ void PlayerCommands::SetRandomPlay(bool on)
 
 void PlayerCommands::ToggleRandomPlay() { SetRandomPlay(!randomPlay_); }
 
-void PlayerCommands::SeekTo(std::uint32_t milliseconds) { window_.player->SetPosition(milliseconds); }
+void PlayerCommands::SeekTo(std::uint32_t milliseconds)
+{
+    window_.player->SetPosition(milliseconds);
+    window_.WakeDisplays();
+}
 
 void PlayerCommands::SetVolume(int volume) { window_.volumeSlider->SetValue(volume); }
 
@@ -118,6 +190,26 @@ void PlayerCommands::AddFiles(const std::vector<std::string> &paths)
 {
     for (const std::string &path : paths)
         window_.playlist->Append(path);
+}
+
+void PlayerCommands::OpenFiles(const std::vector<std::string> &paths)
+{
+    Playlist &playlist = *window_.playlist;
+    const int first = playlist.Count();
+    std::string refused;
+    for (const std::string &path : paths) {
+        std::error_code error;
+        if (!IsSongFileName(path) || !std::filesystem::is_regular_file(path, error) || !playlist.Append(path))
+            refused += "\n" + DisplayText(path);
+    }
+    if (!refused.empty())
+        platform::Application().MessageBox("These files cannot be added to the playlist:" + refused, "Warning",
+                                           platform::MB_OK | platform::MB_ICONWARNING);
+    if (playlist.Count() == first)
+        return;
+    advancing_ = true;
+    PlayEntry(first);
+    window_.WakeDisplays();
 }
 
 void PlayerCommands::ShowScanWindow()

@@ -25,17 +25,24 @@ public:
     explicit PlayerCommands(MainWindow &window);
 
     // The play picture: resumes a paused track; otherwise opens the selected
-    // entry (when the player is ready for files) and plays it. Without a
-    // selection it opens the add menu instead.
+    // entry and plays it. Without a selection it opens the add menu instead.
     void Play();
     // The pause picture: pauses a playing track, resumes a paused one.
     void PauseOrResume();
     void Stop();
     // Move one entry on or back, wrapping round the list's ends, or to a
-    // random entry with random play on, and play it. Without a selection
-    // they are Play.
+    // random entry with random play on, and play it. They step from the
+    // entry that plays or is paused (see Playlist::Current), else from the
+    // selection; with neither they are Play.
     void Next();
     void Previous();
+    // The end-of-track advance: once the track has reached its end, the next
+    // entry plays, once for each track. When an entry cannot be opened the
+    // advance goes on from it at the next call, until a whole round of the
+    // playlist has failed; then it stops and the status says why.
+    void AdvanceAtEndOfTrack();
+    // Whether AdvanceAtEndOfTrack would act now.
+    bool AdvanceIsDue();
 
     bool RandomPlay() const { return randomPlay_; }
     void SetRandomPlay(bool on);
@@ -54,6 +61,11 @@ public:
     void AddFilesFromDialog();
     // Appends the files the list files can keep.
     void AddFiles(const std::vector<std::string> &paths);
+    // "Open with" (the command line, a second start): appends the files,
+    // selects the first of them and plays it. Names that cannot be added (no
+    // such file, a kind of file the player does not take, a line break in
+    // the name) are skipped and named in one box.
+    void OpenFiles(const std::vector<std::string> &paths);
     // "Scan folder": shows the folder-scan window.
     void ShowScanWindow();
     // Adds every file of the folder tree (see folder_scan.h).
@@ -71,13 +83,17 @@ public:
     int WaitingForUser() const { return waitingForUser_; }
 
 private:
-    // Opens the selected entry; false, opening nothing, for none or an
-    // entry without a path (reported).
-    bool OpenSelected();
-    // Opens and plays the selected entry.
-    void PlaySelected();
-    void Step(int step);
-    void ShowTitleOfSelected();
+    // Selects entry `index`, opens and plays it; false when it cannot be
+    // opened (reported). The transport is at the entry either way.
+    bool PlayEntry(int index);
+    // Opens entry `index`; false, opening nothing, for an entry without a
+    // path (reported) or a file the player cannot open (reported by it).
+    bool OpenEntry(int index);
+    // After a failed open: either the track that played goes on, with its
+    // title, or nothing plays and the title says which entry failed.
+    void ShowOpenFailure(int index);
+    // One step from the transport's entry; whether the entry stepped to plays.
+    bool Step(int step, bool fromCurrent);
     // Opens `menu` with its top-left corner at the mouse pointer and returns
     // once it is closed.
     void PopupAtCursor(controls::TPopupMenu &menu);
@@ -86,6 +102,13 @@ private:
     TRandomGenerator random_;
     bool randomPlay_ = false;
     int waitingForUser_ = 0;
+    // The play command has run: the advance works from then on.
+    bool advancing_ = false;
+    // The advance has yet to go on from the transport's entry: the track
+    // that plays has not ended, or the entry could not be opened.
+    bool advancePending_ = false;
+    // Entries that could not be opened since a track last started.
+    int failedOpens_ = 0;
 };
 
 } // namespace olvex::app

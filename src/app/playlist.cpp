@@ -22,12 +22,26 @@ void Playlist::Remove(int index)
         return;
     entries_.erase(entries_.begin() + index);
     view_.DeleteItem(index);
+    if (index < current_)
+        --current_;
+    else if (index == current_)
+        currentRemoved_ = true;
+    if (Count() == 0)
+        SetCurrent(-1);
 }
 
 void Playlist::Clear()
 {
     entries_.clear();
     view_.ClearItems();
+    current_ = -1;
+    currentRemoved_ = false;
+}
+
+void Playlist::SetCurrent(int index)
+{
+    current_ = index >= 0 && index < Count() ? index : -1;
+    currentRemoved_ = false;
 }
 
 void Playlist::Restore(const std::vector<std::string> &names, const std::vector<std::string> &paths)

@@ -45,6 +45,15 @@ public:
     int Selected() const;
     void Select(int index);
 
+    // The entry the transport is at: the one that plays, or the one it
+    // last tried to open; -1 for none. It follows its entry when entries
+    // before it go. When the entry itself goes, CurrentRemoved holds and
+    // Current is the place of the entry that took its place (the count when
+    // it was the last); an empty list has none.
+    int Current() const { return current_; }
+    bool CurrentRemoved() const { return currentRemoved_; }
+    void SetCurrent(int index);
+
     // What the list files keep: every display name, and the paths up to the
     // last entry that has one (an empty line for an entry without).
     std::vector<std::string> Names() const;
@@ -53,6 +62,8 @@ public:
 private:
     controls::TGradientListBox &view_;
     std::vector<PlaylistEntry> entries_;
+    int current_ = -1;
+    bool currentRemoved_ = false;
 };
 
 } // namespace olvex::app

@@ -5,7 +5,7 @@
 
 namespace olvex::app {
 
-bool AnotherInstanceRuns()
+platform::HWND RunningInstance()
 {
     const platform::HWND own = platform::Application().Handle();
     const std::string title = platform::Application().Title();
@@ -13,9 +13,9 @@ bool AnotherInstanceRuns()
         if (window.handle == own || window.owner != 0)
             continue;
         if (platform::WindowTextPrefix(window.title, 127) == title)
-            return true;
+            return window.handle;
     }
-    return false;
+    return 0;
 }
 
 } // namespace olvex::app

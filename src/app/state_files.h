@@ -5,15 +5,30 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace olvex::app {
 
 // The path of a file of the options folder.
 std::string OptionsFile(const std::string &name);
 
+// The settings files (Ini.ini, List.ini) whose names something other than a
+// regular file holds (a FIFO, a folder, a device): they read as empty and are
+// reported once, so that a start never waits on one.
+std::vector<std::string> IrregularSettingsFiles();
+
 // Creates the options folder when it is missing, so that a fresh install can
 // keep its state. A folder that cannot be made is left to the write that
 // follows, which reports the file it could not write.
 void CreateOptionsFolder();
+
+// The mark of a run in progress, "running" in the options folder: made once
+// the program knows it is the only instance, removed when it ends in an
+// orderly way. Finding it at start-up means the last run ended otherwise (a
+// crash, SIGKILL). Both are best effort: a folder that cannot be written
+// leaves no mark.
+bool LastRunEndedOrderly();
+void MarkRunInProgress();
+void MarkRunEnded();
 
 } // namespace olvex::app

@@ -1,6 +1,8 @@
 #include "app/window_placement.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace olvex::app {
 
@@ -10,7 +12,33 @@ namespace {
 int RightOf(const QRect &rect) { return rect.x() + rect.width(); }
 int BottomOf(const QRect &rect) { return rect.y() + rect.height(); }
 
+// The square of the distance between the rectangles (0 when they meet).
+std::int64_t DistanceSquared(const QRect &a, const QRect &b)
+{
+    const std::int64_t dx = std::max({0, b.left() - RightOf(a), a.left() - RightOf(b)});
+    const std::int64_t dy = std::max({0, b.top() - BottomOf(a), a.top() - BottomOf(b)});
+    return dx * dx + dy * dy;
+}
+
 } // namespace
+
+QPoint OnAPresentScreen(const QRect &window, const std::vector<QRect> &workAreas)
+{
+    const QRect title(window.topLeft(), ReachableTitle.boundedTo(window.size()));
+    std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
+    QRect target;
+    for (const QRect &area : workAreas) {
+        if (area.contains(title))
+            return window.topLeft();
+        if (const std::int64_t distance = DistanceSquared(window, area); distance < nearest) {
+            nearest = distance;
+            target = area;
+        }
+    }
+    if (target.isNull())
+        return window.topLeft();
+    return KeepOnWorkArea(window, target).topLeft();
+}
 
 QRect KeepOnWorkArea(QRect proposed, const QRect &workArea)
 {

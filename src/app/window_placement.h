@@ -5,6 +5,8 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
+#include <vector>
 
 namespace olvex::app {
 
@@ -20,5 +22,15 @@ QRect KeepOnWorkArea(QRect proposed, const QRect &workArea);
 // from the matching edge of `workArea` moved onto it: left, top, right,
 // bottom. A window at exactly (0, 0) stays there.
 QPoint SnapToWorkArea(const QRect &window, const QRect &workArea);
+
+// How much of the window's title strip (its top edge, from the left) must lie
+// on a screen for the user to reach it and drag the window back.
+inline constexpr QSize ReachableTitle{100, 30};
+
+// Where a window saved at `window` can be reached: where it is, when the
+// title strip lies whole in one of `workAreas` (a screen without its
+// panels); otherwise moved into the work area nearest to it. A window without
+// any work area stays where it is.
+QPoint OnAPresentScreen(const QRect &window, const std::vector<QRect> &workAreas);
 
 } // namespace olvex::app

@@ -156,8 +156,10 @@ void TTrayIcon::Loaded()
         bool showMainForm = true;
         if (OnStartup)
             OnStartup(this, showMainForm);
-        if (!showMainForm)
+        if (!showMainForm) {
+            Application().SetShowMainForm(false);
             HideMainForm();
+        }
     }
     UpdateTrayIcon();
     SetIconVisible(iconVisible_);

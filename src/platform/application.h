@@ -44,7 +44,12 @@ public:
     QWidget *MainForm() const;
     HWND MainFormHandle() const;
 
-    // Shows the main form and runs the GUI thread's message loop until
+    // Whether Run shows the main form (true until set): a program that starts
+    // hidden (in the notification area) switches it off. Thread: GUI thread.
+    bool ShowMainForm() const { return showMainForm_; }
+    void SetShowMainForm(bool show) { showMainForm_ = show; }
+
+    // Shows the main form (see ShowMainForm) and runs the GUI thread's message loop until
     // Terminate (or the main form is closed), then runs Shutdown. Returns at
     // once, after Shutdown, when Terminate was called before.
     // Thread: GUI thread.
@@ -88,6 +93,7 @@ private:
     std::vector<Form> forms_; // GUI thread only
     bool terminated_ = false;
     bool shutDown_ = false; // GUI thread only
+    bool showMainForm_ = true; // GUI thread only
 };
 
 // The one application object of the process. Thread: any.

@@ -72,7 +72,8 @@ void TApplication::Run()
             // are still visible.
             QApplication::setQuitOnLastWindowClosed(false);
             form->installEventFilter(new MainFormCloseWatch(form));
-            form->show();
+            if (showMainForm_)
+                form->show();
         }
         QCoreApplication::exec();
     }

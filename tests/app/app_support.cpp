@@ -159,6 +159,13 @@ MainWindow &PlayerTest::Start(std::vector<std::string> parameters)
     return session_->Window();
 }
 
+MainWindow &PlayerTest::StartWith(const std::vector<std::string> &entries)
+{
+    MainWindow &window = Start();
+    window.commands.AddFiles(entries);
+    return window;
+}
+
 void PlayerTest::End() { session_.reset(); }
 
 std::vector<std::string> PlayerTest::Names() const { return Form().playlist->Names(); }

@@ -110,7 +110,11 @@ void WaitOut(std::uint32_t milliseconds);
 // folder, a folder for songs, and the player once Start has run.
 class PlayerTest : public ::testing::Test {
 protected:
+    // The program started with `parameters` on its command line.
     MainWindow &Start(std::vector<std::string> parameters = {});
+    // The program started without, then given a playlist of `entries` (as
+    // the add dialog adds them).
+    MainWindow &StartWith(const std::vector<std::string> &entries);
     // Ends the running session (the destroy-time save).
     void End();
     MainWindow &Form() const { return session_->Window(); }

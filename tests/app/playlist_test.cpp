@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/local_paths.h"
 #include "app_support.h"
 
 namespace fs = std::filesystem;
@@ -60,7 +62,7 @@ TEST_F(PlaylistTest, DropTakesMp3FilesInAnyCase)
 
 TEST_F(PlaylistTest, PathsTheListFilesCannotKeepAreRefused)
 {
-    MainWindow &form = Start({songs_.Path("ok.mp3"), songs_.Path("two\nlines.mp3")});
+    MainWindow &form = StartWith({songs_.Path("ok.mp3"), songs_.Path("two\nlines.mp3")});
     EXPECT_EQ(Names(), std::vector<std::string>{"ok"});
     songs_.Song("tree/carriage\rreturn.mp3");
     songs_.Song("tree/fine.mp3");
@@ -107,7 +109,7 @@ TEST_F(PlaylistTest, ScanAddsExactlyMp3FilesOfTheWholeTree)
 
 TEST_F(PlaylistTest, DeleteAndClear)
 {
-    MainWindow &form = Start({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/b.mp3"});
+    MainWindow &form = StartWith({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/b.mp3"});
     form.commands.RemoveSelected(); // nothing selected: nothing changes
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c", "b"}));
 
@@ -120,6 +122,29 @@ TEST_F(PlaylistTest, DeleteAndClear)
     form.clearAllAction->trigger();
     EXPECT_EQ(form.playlist->Count(), 0);
     EXPECT_EQ(form.playlistView->Count(), 0);
+}
+
+TEST_F(PlaylistTest, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const std::string folder = songs_.Path("latin");
+    const std::string song = songs_.Song("latin/caf\xE9.mp3"); // "café" in Windows-1252
+    // Qt's text of the name has lost the byte; the folder still knows it.
+    EXPECT_EQ(LocalPathOf(QFile::decodeName(QByteArray::fromStdString(song))), song);
+
+    MainWindow &form = Start();
+    // A file manager's URL carries the name's bytes percent-encoded.
+    ASSERT_TRUE(Drop(form, {},
+                     {QUrl::fromEncoded(QByteArray("file://") +
+                                        QByteArray::fromStdString(folder).toPercentEncoding("/") + "/caf%E9.mp3")}));
+    form.commands.ScanFolder(folder);
+    ASSERT_EQ(Paths(), (std::vector<std::string>{song, song}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"caf\xC3\xA9", "caf\xC3\xA9"}));
+    EXPECT_EQ(form.playlistView->item(0)->text(), QString::fromUtf8("café"));
+    ClickEntry(form, 1);
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
+    EXPECT_EQ(form.player->CurrentFile(), song);
+    EXPECT_TRUE(BoxTexts().empty());
+    std::filesystem::remove(song); // which QTemporaryDir cannot name
 }
 
 TEST_F(PlaylistTest, EntriesWithoutAPathKeepTheirPlace)
@@ -142,7 +167,7 @@ TEST_F(PlaylistTest, EntriesWithoutAPathKeepTheirPlace)
 
 TEST_F(PlaylistTest, SelectionByKeyboardIsThePlaylistsSelection)
 {
-    MainWindow &form = Start({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
+    MainWindow &form = StartWith({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
     ClickEntry(form, 0);
     QTest::keyClick(form.playlistView, Qt::Key_Down);
     EXPECT_EQ(form.playlist->Selected(), 1);
@@ -150,33 +175,38 @@ TEST_F(PlaylistTest, SelectionByKeyboardIsThePlaylistsSelection)
     EXPECT_EQ(form.playlist->Selected(), 2);
 }
 
-TEST_F(PlaylistTest, SearchBoxFindsTheFirstEntryByPrefixBeforeTheKeyArrives)
+TEST_F(PlaylistTest, SearchBoxFindsTheFirstEntryByPrefixAsTyped)
 {
-    MainWindow &form = Start({"/m/Alpha.mp3", "/m/beta.mp3", "/m/Bravo.mp3", "/m/Beta two.mp3"});
+    MainWindow &form = StartWith(
+        {"/m/Alpha.mp3", "/m/beta.mp3", "/m/Bravo.mp3", "/m/Beta two.mp3", "/m/vbr_noxing.mp3", "/m/vbr_xing.mp3"});
     TEdit *box = form.searchBox;
     QTest::mouseClick(box, Qt::RightButton);
     EXPECT_EQ(box->text(), ".......");
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_EQ(box->text(), "");
 
-    QTest::keyClick(box, Qt::Key_B, Qt::NoModifier);
-    EXPECT_EQ(box->text(), "b");
-    EXPECT_EQ(form.playlistView->ItemIndex(), -1); // searched for the empty text
-    QTest::keyClick(box, Qt::Key_E, Qt::NoModifier);
-    EXPECT_EQ(form.playlistView->ItemIndex(), 1); // "b": beta, not Bravo further down
-    QTest::keyClicks(box, "tax");
-    EXPECT_EQ(form.playlistView->ItemIndex(), 1);
-    QTest::keyClick(box, Qt::Key_Backspace); // "betax" matches nothing: unchanged
-    EXPECT_EQ(box->text(), "beta");
-    EXPECT_EQ(form.playlistView->ItemIndex(), 1);
-
-    box->setText("BR");
-    QTest::keyClick(box, Qt::Key_Escape);
-    EXPECT_EQ(form.playlistView->ItemIndex(), 2);
+    // Each key searches the text as it stands once the key is in.
+    struct Step {
+        Qt::Key key;
+        const char *text;
+        int selected;
+    };
+    for (const Step &step : std::initializer_list<Step>{{Qt::Key_B, "b", 1}, // beta, not Bravo further down
+                                                        {Qt::Key_R, "br", 2},
+                                                        {Qt::Key_X, "brx", 2}, // no match: unchanged
+                                                        {Qt::Key_Backspace, "br", 2},
+                                                        {Qt::Key_Backspace, "b", 1},
+                                                        {Qt::Key_Backspace, "", 1}}) {
+        QTest::keyClick(box, step.key);
+        EXPECT_EQ(box->text(), step.text);
+        EXPECT_EQ(form.playlist->Selected(), step.selected) << step.text;
+    }
+    QTest::keyClicks(box, "vbr_x");
+    EXPECT_EQ(form.playlist->Selected(), 5);
 
     // A click into a box that holds a search keeps it.
     QTest::mouseClick(box, Qt::LeftButton);
-    EXPECT_EQ(box->text(), "BR");
+    EXPECT_EQ(box->text(), "vbr_x");
 }
 
 TEST_F(PlaylistTest, KeyInAnEmptyListAsksForFiles)
@@ -212,7 +242,7 @@ TEST_F(PlaylistTest, DialogAddsTheChosenFilesInItsOrder)
 {
     const std::string first = songs_.Song("first.mp3");
     const std::string second = songs_.Song("second.mp3");
-    MainWindow &form = Start({first});
+    MainWindow &form = StartWith({first});
     QTimer::singleShot(0, form.addFilesDialog(), [&] {
         form.addFilesDialog()->setDirectory(QString::fromStdString(songs_.Path()));
         form.addFilesDialog()->selectFile(QStringLiteral("\"second.mp3\" \"first.mp3\""));

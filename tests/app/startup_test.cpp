@@ -8,6 +8,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "app_support.h"
@@ -53,47 +58,138 @@ TEST_F(StartupTest, StoredPositionAndVolume)
     }
 }
 
-TEST_F(StartupTest, CommandLineAddsExactlyTheMp3Files)
+TEST_F(StartupTest, CommandLineFilesAreOpened)
 {
-    const std::vector<std::string> parameters = {songs_.Path("a.mp3"), songs_.Path("b.MP3"), songs_.Path("c.txt"),
-                                                 "d.mp3"};
-    Start(parameters);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "d"}));
-    EXPECT_EQ(Paths(), (std::vector<std::string>{parameters[0], "d.mp3"}));
-    EXPECT_EQ(Form().playlistView->ItemIndex(), -1);
+    const std::string a = songs_.Song("a.mp3", "long200.mp3");
+    const std::string b = songs_.Song("b.MP3");
+    WriteFile(songs_.Path("c.txt"), "text");
+    Start({a, b, songs_.Path("c.txt"), songs_.Path("missing.mp3")});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Paths(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(Form().playlist->Selected(), 0);
+    EXPECT_EQ(Form().player->PlayerMode(), pmPlaying);
+    EXPECT_EQ(Form().player->CurrentFile(), a);
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0],
+              "These files cannot be added to the playlist:\n" + songs_.Path("c.txt") + "\n" +
+                  songs_.Path("missing.mp3"));
 }
 
-TEST_F(StartupTest, RestoreReplacesTheCommandLineFiles)
+TEST_F(StartupTest, OpenWithComesAfterTheRestoredListAndPlays)
 {
-    program_.WriteOptions("list.INI", "[pllist]\r\ntaglist=a\r\npos=1\r\n");
+    program_.WriteOptions("list.INI", "[pllist]\r\ntaglist=a\r\npos=1\r\n[player]\r\nbassPos=1\r\n");
     program_.WriteOptions("1.txt", "one\r\ntwo\nthree\r");
     program_.WriteOptions("2.txt", "/m/one.mp3\r\n/m/two.mp3\r\n/m/three.mp3\r\n");
-    Start({songs_.Path("cmd.mp3")});
-    EXPECT_EQ(Names(), (std::vector<std::string>{"one", "two", "three"}));
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"/m/one.mp3", "/m/two.mp3", "/m/three.mp3"}));
-    EXPECT_EQ(Form().playlistView->ItemIndex(), 1);
-    EXPECT_NE(Form().player->PlayerMode(), pmPlaying);
+    const std::string opened = songs_.Song("opened.mp3", "long200.mp3");
+    Start({opened});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"one", "two", "three", "opened"}));
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"/m/one.mp3", "/m/two.mp3", "/m/three.mp3", opened}));
+    EXPECT_EQ(Form().playlist->Selected(), 3);
+    EXPECT_EQ(Form().player->CurrentFile(), opened);
+    EXPECT_EQ(Form().player->PlayerMode(), pmPlaying);
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
-TEST_F(StartupTest, PlayRequestWithTheSelectionBeyondTheListOpensTheAddMenu)
+TEST_F(StartupTest, AfterARunThatDidNotEndInOrderThePlayRequestWaits)
 {
-    program_.WriteOptions("List.ini", "[pllist]\r\ntaglist=a\r\npos=2\r\n[player]\r\nbassPos=1\r\n");
+    const std::string song = songs_.Song("song.mp3", "long200.mp3");
+    program_.WriteOptions("List.ini", "[pllist]\r\ntaglist=a\r\npos=0\r\n[player]\r\nbassPos=1\r\n");
+    program_.WriteOptions("1.txt", "song\r\n");
+    program_.WriteOptions("2.txt", song + "\r\n");
+    program_.WriteOptions("running", ""); // left by a run that was killed
+    MainWindow &form = Start();
+    EXPECT_EQ(form.playlist->Selected(), 0);
+    EXPECT_EQ(form.player->PlayerMode(), engine::pmIdle);
+    EXPECT_EQ(form.statusLabel->Caption(), "Playback was not resumed");
+    End(); // an orderly end, here while the track plays
+    program_.WriteOptions("List.ini", "[pllist]\r\ntaglist=a\r\npos=0\r\n[player]\r\nbassPos=1\r\n");
+
+    MainWindow &again = Start();
+    EXPECT_EQ(again.player->CurrentFile(), song);
+    EXPECT_EQ(again.player->PlayerMode(), pmPlaying);
+}
+
+TEST_F(StartupTest, StateFilesThatAreNotRegularFilesAreRefusedWithoutWaiting)
+{
+    std::filesystem::create_directories(program_.Path("options"));
+    ASSERT_EQ(::mkfifo(program_.Options("Ini.ini").c_str(), 0600), 0);
+    std::filesystem::create_directory(program_.Options("List.ini"));
+    MainWindow &form = Start();
+    EXPECT_EQ(form.pos(), QPoint(444, 286)); // the defaults
+    ASSERT_EQ(BoxTexts().size(), 2u);
+    for (const std::string &text : BoxTexts())
+        EXPECT_NE(text.find("is not a regular file"), std::string::npos) << text;
+    boxes_.Clear();
+    End();
+    // The list files are saved all the same; the two settings files are
+    // reported and left as they are.
+    EXPECT_EQ(ReadFile(program_.Options("1.txt")), "");
+    EXPECT_EQ(BoxTexts().size(), 2u);
+    EXPECT_TRUE(std::filesystem::is_fifo(program_.Options("Ini.ini")));
+
+    // A FIFO in place of a list file stops the restore with a box naming it.
+    std::filesystem::remove(program_.Options("Ini.ini"));
+    std::filesystem::remove(program_.Options("List.ini"));
+    program_.WriteOptions("List.ini", "[pllist]\r\ntaglist=a\r\n");
+    std::filesystem::remove(program_.Options("1.txt"));
+    ASSERT_EQ(::mkfifo(program_.Options("1.txt").c_str(), 0600), 0);
+    boxes_.Clear();
+    Start();
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0], "Cannot open file \"" + program_.Options("1.txt") + "\". Not a regular file");
+}
+
+TEST_F(StartupTest, AFailedRegistryWriteKeepsNoListFromBeingSaved)
+{
+    const std::string song = songs_.Song("song.mp3");
+    // A folder where the registry store's file should be.
+    const std::string store = platform::Registry::StorePath();
+    std::filesystem::remove(store);
+    std::filesystem::create_directories(store);
+    StartWith({song});
+    End();
+    std::filesystem::remove(store);
+    EXPECT_EQ(ReadFile(program_.Options("2.txt")), song + "\r\n");
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_NE(BoxTexts()[0].find("OlvexPlayer"), std::string::npos) << BoxTexts()[0];
+}
+
+TEST_F(StartupTest, SavedSelectionAndPlayRequestNeverKeepTheWindowFromShowing)
+{
+    const std::string one = songs_.Song("one.mp3", "long200.mp3");
+    const std::string two = songs_.Song("two.mp3", "long200.mp3");
     program_.WriteOptions("1.txt", "one\r\ntwo\r\n");
-    program_.WriteOptions("2.txt", "/m/one.mp3\r\n/m/two.mp3\r\n");
-    QCursor::setPos(120, 140);
-    // The menu opens while the window is being created.
-    std::unique_ptr<MenuWatch> watch;
-    session_ = std::make_unique<PlayerSession>(
-        std::vector<std::string>{}, [&](MainWindow &form) { watch = std::make_unique<MenuWatch>(form.addMenu); });
-    EXPECT_EQ(Form().playlistView->ItemIndex(), -1);
-    EXPECT_EQ(watch->Shows(), 1);
-    EXPECT_EQ(watch->Position(), QPoint(120, 140));
-    EXPECT_FALSE(Form().endOfTrackTimer->Enabled());
+    program_.WriteOptions("2.txt", one + "\r\n" + two + "\r\n");
+    struct Case {
+        int saved;
+        bool playRequest;
+        int selected;
+        std::string playing;
+    };
+    for (const Case &c : std::initializer_list<Case>{
+             {-1, true, -1, ""}, {2, true, -1, ""}, {1, true, 1, two}, {-1, false, -1, ""}, {1, false, 1, ""}}) {
+        program_.WriteOptions("List.ini",
+                              "[pllist]\r\ntaglist=a\r\npos=" + std::to_string(c.saved) +
+                                  "\r\n[player]\r\nbassPos=" + (c.playRequest ? "1" : "0") + "\r\n");
+        std::unique_ptr<MenuWatch> watch;
+        session_ = std::make_unique<PlayerSession>(
+            std::vector<std::string>{}, [&](MainWindow &form) { watch = std::make_unique<MenuWatch>(form.addMenu); });
+        const std::string what = "selection " + std::to_string(c.saved) + (c.playRequest ? ", play" : "");
+        EXPECT_TRUE(Form().isVisible()) << what;
+        EXPECT_EQ(watch->Shows(), 0) << what;
+        EXPECT_EQ(Form().playlist->Selected(), c.selected) << what;
+        EXPECT_EQ(Form().player->PlayerMode() == pmPlaying, !c.playing.empty()) << what;
+        if (!c.playing.empty()) {
+            EXPECT_EQ(Form().player->CurrentFile(), c.playing) << what;
+        }
+        End();
+    }
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 TEST_F(StartupTest, UnreadableListFilesLeaveThePlaylistAsItWas)
 {
-    const std::string cmd = songs_.Path("cmd.mp3");
+    const std::string cmd = songs_.Song("cmd.mp3");
     program_.WriteOptions("List.ini", "[pllist]\r\ntaglist=a\r\n");
     Start({cmd}); // no 1.txt
     ASSERT_EQ(BoxTexts().size(), 1u);
@@ -105,7 +201,8 @@ TEST_F(StartupTest, UnreadableListFilesLeaveThePlaylistAsItWas)
 
     boxes_.Clear();
     program_.WriteOptions("1.txt", "one\r\n");
-    Start({cmd}); // no 2.txt
+    std::filesystem::remove(program_.Options("2.txt")); // saved at the end
+    Start({cmd});                                       // no 2.txt
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_NE(BoxTexts()[0].find("2.txt"), std::string::npos);
     EXPECT_EQ(Names(), std::vector<std::string>{"cmd"});
@@ -123,29 +220,68 @@ QProcess *SecondInstance(QObject *parent, const QStringList &arguments)
     return player;
 }
 
-TEST_F(StartupTest, SecondInstanceEndsAfterItsDestroyTimeSave)
+TEST_F(StartupTest, ASecondInstanceSavesNothing)
 {
-    program_.WriteOptions("Ini.ini", "[Position]\r\nX=100\r\nY=120\r\n[player]\r\npos=5000\r\nmode=40\r\n");
-    program_.WriteOptions("List.ini", "[pllist]\r\ntaglist=a\r\npos=0\r\n[player]\r\nbassPos=1\r\n");
+    const std::string ini = "[Position]\r\nX=100\r\nY=120\r\n[player]\r\npos=5000\r\nmode=40\r\n";
+    const std::string list = "[pllist]\r\ntaglist=a\r\npos=0\r\n[player]\r\nbassPos=1\r\n";
+    program_.WriteOptions("Ini.ini", ini);
+    program_.WriteOptions("List.ini", list);
     program_.WriteOptions("1.txt", "one\r\n");
     program_.WriteOptions("2.txt", "/m/one.mp3\r\n");
     QObject owner;
-    QProcess *player = SecondInstance(&owner, {QString::fromStdString(songs_.Path("x.mp3"))});
+    QProcess *player = SecondInstance(&owner, {QString::fromStdString(songs_.Song("x.mp3"))});
     ASSERT_TRUE(player->waitForFinished(120'000));
     EXPECT_EQ(player->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(player->exitCode(), 0);
-
-    const platform::IniFile ini(program_.Options("Ini.ini"));
-    EXPECT_EQ(ini.ReadInteger("Position", "X", -1), 100);
-    EXPECT_EQ(ini.ReadInteger("Position", "Y", -1), 120);
-    EXPECT_EQ(ini.ReadInteger("player", "pos", -1), 0);
-    EXPECT_EQ(ini.ReadInteger("player", "mode", -1), 40);
-    const platform::IniFile listIni(program_.Options("List.ini"));
-    EXPECT_EQ(listIni.ReadString("player", "bassPos", ""), "0");
-    EXPECT_EQ(listIni.ReadString("pllist", "taglist", ""), "a");
-    EXPECT_EQ(listIni.ReadString("pllist", "filelist", ""), "b");
-    // The exit step did not run: the list files are as they were.
+    EXPECT_EQ(ReadFile(program_.Options("Ini.ini")), ini);
+    EXPECT_EQ(ReadFile(program_.Options("List.ini")), list);
     EXPECT_EQ(ReadFile(program_.Options("1.txt")), "one\r\n");
+    EXPECT_FALSE(std::filesystem::exists(program_.Options("running")));
+}
+
+// Runs the program with `arguments` given byte for byte (QProcess would take
+// them as text); its exit status as waitpid gives it.
+int RunPlayer(const std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv = {const_cast<char *>(OLVEX_PLAYER)};
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, OLVEX_PLAYER, nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST_F(StartupTest, ASecondStartHandsItsFilesToTheRunningPlayer)
+{
+    // The test process steps aside: the first player started here is the
+    // running one.
+    platform::Application().SetTitle("olvex payer");
+    QObject owner;
+    QProcess *running = SecondInstance(&owner, {});
+    const bool up = PumpUntil([] { return platform::FindWindow("TForm2", "select folder") != 0; });
+    platform::Application().SetTitle("Olvex Payer");
+    ASSERT_TRUE(up);
+
+    const std::vector<std::string> files = {songs_.Song("with space.mp3", "long200.mp3"),
+                                            songs_.Song("caf\xC3\xA9.mp3"), songs_.Song("caf\xE9.mp3")};
+    EXPECT_EQ(RunPlayer(files), 0);
+    EXPECT_EQ(RunPlayer({}), 0); // no files: the running window only comes up
+
+    running->terminate();
+    ASSERT_TRUE(running->waitForFinished(120'000));
+    EXPECT_EQ(running->exitCode(), 0);
+    EXPECT_EQ(ReadFile(program_.Options("2.txt")), files[0] + "\r\n" + files[1] + "\r\n" + files[2] + "\r\n");
+    // The name that is not UTF-8 shows (and is kept) as Windows-1252 text.
+    EXPECT_EQ(ReadFile(program_.Options("1.txt")), "with space\r\ncaf\xC3\xA9\r\ncaf\xC3\xA9\r\n");
+    const platform::IniFile listIni(program_.Options("List.ini"));
+    EXPECT_EQ(listIni.ReadInteger("pllist", "pos", -1), 0);
+    EXPECT_EQ(listIni.ReadString("player", "bassPos", ""), "1");
+    EXPECT_EQ(listIni.ReadString("player", "file", ""), files[0]);
+    std::filesystem::remove(files[2]); // which QTemporaryDir cannot name
 }
 
 TEST_F(StartupTest, TitleDifferingOnlyInCaseIsAnotherProgram)
@@ -160,14 +296,15 @@ TEST_F(StartupTest, TitleDifferingOnlyInCaseIsAnotherProgram)
     ASSERT_TRUE(running);
     ASSERT_EQ(player->state(), QProcess::Running);
 
-    // The end of the session ends it the orderly way, with its destroy-time save.
+    // The end of the session ends it the orderly way, saving everything.
     player->terminate();
     ASSERT_TRUE(player->waitForFinished(120'000));
     EXPECT_EQ(player->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(player->exitCode(), 0);
     EXPECT_EQ(platform::IniFile(program_.Options("Ini.ini")).ReadInteger("Position", "X", -1), 444);
     EXPECT_EQ(platform::IniFile(program_.Options("List.ini")).ReadString("pllist", "taglist", ""), "a");
-    EXPECT_FALSE(std::filesystem::exists(program_.Options("1.txt"))); // no exit step
+    EXPECT_EQ(ReadFile(program_.Options("1.txt")), "");
+    EXPECT_FALSE(std::filesystem::exists(program_.Options("running")));
 }
 
 // Clicks the exit picture and runs the application's message loop, as the
@@ -190,7 +327,7 @@ TEST_F(StartupTest, ExitWhilePlayingThenTheNextStartRestoresAndPlays)
 {
     const std::string a = songs_.Song("a.mp3", "long200.mp3");
     const std::string b = songs_.Song("b.mp3", "long200.mp3");
-    MainWindow &form = Start({a, b});
+    MainWindow &form = StartWith({a, b});
     ClickEntry(form, 1);
     QTest::mouseClick(form.playButton, Qt::LeftButton);
     ASSERT_EQ(form.player->PlayerMode(), pmPlaying);
@@ -203,7 +340,7 @@ TEST_F(StartupTest, ExitWhilePlayingThenTheNextStartRestoresAndPlays)
     EXPECT_EQ(ReadFile(program_.Options("1.txt")), "a\r\nb\r\n");
     EXPECT_EQ(ReadFile(program_.Options("2.txt")), a + "\r\n" + b + "\r\n");
     EXPECT_EQ(ReadFile(program_.Options("List.ini")),
-              "[pllist]\r\npos=1\r\ntaglist=a\r\nfilelist=b\r\n[player]\r\nbassPos=1\r\n");
+              "[pllist]\r\npos=1\r\ntaglist=a\r\nfilelist=b\r\n[player]\r\nbassPos=1\r\nfile=" + b + "\r\n");
     const platform::IniFile ini(program_.Options("Ini.ini"));
     EXPECT_EQ(ini.ReadInteger("Position", "X", -1), 444);
     EXPECT_EQ(ini.ReadInteger("Position", "Y", -1), 286);
@@ -219,9 +356,16 @@ TEST_F(StartupTest, ExitWhilePlayingThenTheNextStartRestoresAndPlays)
     EXPECT_EQ(again.playlistView->ItemIndex(), 1);
     EXPECT_EQ(again.player->PlayerMode(), pmPlaying);
     EXPECT_EQ(again.player->CurrentFile(), b);
-    EXPECT_LT(again.player->GetPosition(), static_cast<std::uint32_t>(saved)); // from the beginning
-    EXPECT_TRUE(again.endOfTrackTimer->Enabled());
+    EXPECT_GE(again.player->GetPosition(), static_cast<std::uint32_t>(saved)); // where it was
+    EXPECT_TRUE(again.displayTimer->Enabled());
     EXPECT_EQ(again.trackTitleLabel->Caption(), "  .:b:.  ");
+    End();
+
+    // Another entry selected at the exit plays from its beginning.
+    platform::IniFile(program_.Options("List.ini")).WriteInteger("pllist", "pos", 0);
+    MainWindow &other = Start();
+    EXPECT_EQ(other.player->CurrentFile(), a);
+    EXPECT_LT(other.player->GetPosition(), static_cast<std::uint32_t>(saved));
 }
 
 TEST_F(StartupTest, EmptyListsSaveEmptyFiles)
@@ -232,26 +376,30 @@ TEST_F(StartupTest, EmptyListsSaveEmptyFiles)
     EXPECT_EQ(ReadFile(program_.Options("1.txt")), "");
     EXPECT_EQ(ReadFile(program_.Options("2.txt")), "");
     EXPECT_EQ(ReadFile(program_.Options("List.ini")),
-              "[pllist]\r\npos=-1\r\ntaglist=a\r\nfilelist=b\r\n[player]\r\nbassPos=0\r\n");
+              "[pllist]\r\npos=-1\r\ntaglist=a\r\nfilelist=b\r\n[player]\r\nbassPos=0\r\nfile=\r\n");
     // The next start restores the empty playlist and the command line's
     // files give way to it.
     Start({"x.mp3"});
     EXPECT_EQ(Form().playlistView->Count(), 0);
 }
 
-TEST_F(StartupTest, FailedExitStepIsShownAndTheProgramStillEnds)
+TEST_F(StartupTest, FailedSavesAreEachShownOnceAndTheProgramStillEnds)
 {
     WriteFile(program_.Path("options"), "a file where the folder should be");
-    MainWindow &form = Start({"/m/a.mp3"});
+    MainWindow &form = StartWith({"/m/a.mp3"});
     EXPECT_EQ(ExitThroughTheExitPicture(form), 0);
     EXPECT_FALSE(form.exitTimer->Enabled());
-    ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_NE(BoxTexts()[0].find("1.txt"), std::string::npos) << BoxTexts()[0];
+    std::vector<std::string> failed;
+    for (const std::string &text : BoxTexts()) {
+        for (const char *file : {"1.txt", "2.txt", "List.ini", "Ini.ini"}) {
+            if (text.find(file) != std::string::npos)
+                failed.push_back(file);
+        }
+    }
+    EXPECT_EQ(failed, (std::vector<std::string>{"1.txt", "2.txt", "List.ini", "Ini.ini"}));
     boxes_.Clear();
-    End();
-    // The destroy-time save fails the same way.
-    ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_NE(BoxTexts()[0].find("Ini.ini"), std::string::npos) << BoxTexts()[0];
+    End(); // saved once: nothing is tried (or shown) again
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 } // namespace

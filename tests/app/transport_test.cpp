@@ -1,7 +1,12 @@
 // Transport: the play command, pause and resume, stop, next and previous
 // with and without random play, the end-of-track advance, the title and the
 // time labels, seeking with the position slider and the volume.
+#include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <filesystem>
+#include <functional>
 
 #include "app_support.h"
 #include "controls/slider_thumb.h"
@@ -21,7 +26,7 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             missing_.push_back("/nonexistent/e" + std::to_string(i) + ".mp3");
-        return Start(missing_);
+        return StartWith(missing_);
     }
 
     // The files the boxes so far name, in order.
@@ -62,16 +67,15 @@ TEST_F(TransportTest, NextAndPreviousMoveOneEntryAndOpenItOnce)
         EXPECT_EQ(form.playlistView->ItemIndex(), c.to) << name << " from " << c.from;
         EXPECT_EQ(OpenedMissingFiles(), std::vector<std::string>{missing_[static_cast<std::size_t>(c.to)]})
             << name << " from " << c.from;
-        EXPECT_EQ(form.trackTitleLabel->Caption(), QString("  .:e%1:.  ").arg(c.to));
+        EXPECT_EQ(form.trackTitleLabel->Caption(), QString("Cannot play e%1").arg(c.to)); // nothing plays
     }
     // Only the play command starts the slider and the end-of-track advance.
-    EXPECT_FALSE(form.positionTimer->Enabled());
-    EXPECT_FALSE(form.endOfTrackTimer->Enabled());
+    EXPECT_FALSE(form.commands.AdvanceIsDue());
 }
 
 TEST_F(TransportTest, NextAndPreviousOnASingleEntryOpenItAgain)
 {
-    MainWindow &form = Start({songs_.Song("only.mp3", "long200.mp3")});
+    MainWindow &form = StartWith({songs_.Song("only.mp3", "long200.mp3")});
     ClickEntry(form, 0);
     QTest::mouseClick(form.nextButton, Qt::LeftButton);
     ASSERT_EQ(form.player->PlayerMode(), pmPlaying);
@@ -107,13 +111,12 @@ TEST_F(TransportTest, RandomPlayDrawsAnyEntryFromTheFixedSequence)
 TEST_F(TransportTest, PlayPauseResumeRestartAndStop)
 {
     const std::string song = songs_.Song("Song.mp3", "long200.mp3");
-    MainWindow &form = Start({song});
+    MainWindow &form = StartWith({song});
     ClickEntry(form, 0);
     QTest::mouseClick(form.playButton, Qt::LeftButton);
     ASSERT_EQ(form.player->PlayerMode(), pmPlaying);
     EXPECT_EQ(form.player->CurrentFile(), song);
-    EXPECT_TRUE(form.positionTimer->Enabled());
-    EXPECT_TRUE(form.endOfTrackTimer->Enabled());
+    EXPECT_TRUE(form.displayTimer->Enabled());
 
     // The play command while playing restarts the entry.
     form.player->SetPosition(150'000);
@@ -151,9 +154,28 @@ TEST_F(TransportTest, PlayPauseResumeRestartAndStop)
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+TEST_F(TransportTest, TheDisplaysRestWhileNothingPlays)
+{
+    MainWindow &form = StartWith({songs_.Song("Song.mp3", "long200.mp3")});
+    EXPECT_FALSE(form.displayTimer->Enabled());
+    ClickEntry(form, 0);
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
+    EXPECT_TRUE(form.displayTimer->Enabled());
+    ASSERT_TRUE(PumpUntil([&] { return !form.positionLabel->Caption().isEmpty(); }));
+    for (TImage *rest : {form.pauseButton, form.stopButton}) {
+        QTest::mouseClick(rest, Qt::LeftButton);
+        // One more tick empties the labels; then no timer wakes the player.
+        ASSERT_TRUE(PumpUntil([&] { return !form.displayTimer->Enabled(); }));
+        EXPECT_EQ(form.positionLabel->Caption(), "");
+        EXPECT_EQ(form.statusLabel->Caption(), "");
+        QTest::mouseClick(form.playButton, Qt::LeftButton);
+        EXPECT_TRUE(form.displayTimer->Enabled());
+    }
+}
+
 TEST_F(TransportTest, NothingSelectedOpensTheAddMenu)
 {
-    MainWindow &form = Start({"/m/a.mp3"});
+    MainWindow &form = StartWith({"/m/a.mp3"});
     for (TImage *picture : {form.playButton, form.previousButton, form.nextButton}) {
         const MenuWatch watch(form.addMenu);
         QCursor::setPos(60, 70);
@@ -161,7 +183,7 @@ TEST_F(TransportTest, NothingSelectedOpensTheAddMenu)
         EXPECT_EQ(watch.Shows(), 1);
         EXPECT_EQ(watch.Position(), QPoint(60, 70));
     }
-    EXPECT_FALSE(form.endOfTrackTimer->Enabled());
+    EXPECT_FALSE(form.commands.AdvanceIsDue());
     EXPECT_TRUE(BoxTexts().empty());
 }
 
@@ -169,22 +191,17 @@ TEST_F(TransportTest, EnterAndDoubleClickPlay)
 {
     const std::string a = songs_.Song("a.mp3", "long200.mp3");
     const std::string b = songs_.Song("b.mp3", "long200.mp3");
-    MainWindow &form = Start({a, b});
+    MainWindow &form = StartWith({a, b});
     ClickEntry(form, 1);
     QTest::keyClick(form.playlistView, Qt::Key_Return);
     EXPECT_EQ(form.player->CurrentFile(), b);
     EXPECT_EQ(form.player->PlayerMode(), pmPlaying);
 
-    // Enter in the search box plays the selection, then searches with the
-    // text typed before it.
+    // Enter in the search box plays the entry the search found.
     QTest::mouseClick(form.searchBox, Qt::LeftButton);
     QTest::keyClicks(form.searchBox, "a");
-    form.player->SetPosition(100'000);
+    EXPECT_EQ(form.playlist->Selected(), 0);
     QTest::keyClick(form.searchBox, Qt::Key_Enter);
-    EXPECT_EQ(form.player->CurrentFile(), b);
-    EXPECT_LT(form.player->GetPosition(), 100'000u);
-    EXPECT_EQ(form.playlistView->ItemIndex(), 0);
-    QTest::keyClick(form.searchBox, Qt::Key_Return);
     EXPECT_EQ(form.player->CurrentFile(), a);
 
     // A double click: the first press selects, the second plays.
@@ -196,7 +213,7 @@ TEST_F(TransportTest, EnterAndDoubleClickPlay)
 
 TEST_F(TransportTest, TitleScrollsAndTheStatusFollowsThePlayer)
 {
-    MainWindow &form = Start({songs_.Song("Song.mp3", "long200.mp3")});
+    MainWindow &form = StartWith({songs_.Song("Song.mp3", "long200.mp3")});
     ClickEntry(form, 0);
     QTest::mouseClick(form.playButton, Qt::LeftButton);
     ASSERT_EQ(form.player->PlayerMode(), pmPlaying);
@@ -216,7 +233,7 @@ TEST_F(TransportTest, TitleScrollsAndTheStatusFollowsThePlayer)
 
 TEST_F(TransportTest, LengthLabelShowsMinutesWithinTheHour)
 {
-    MainWindow &form = Start({songs_.Song("hour.mp3", "hour.mp3")});
+    MainWindow &form = StartWith({songs_.Song("hour.mp3", "hour.mp3")});
     ClickEntry(form, 0);
     QTest::mouseClick(form.playButton, Qt::LeftButton);
     ASSERT_EQ(form.player->PlayerMode(), pmPlaying);
@@ -227,7 +244,7 @@ TEST_F(TransportTest, LengthLabelShowsMinutesWithinTheHour)
 
 TEST_F(TransportTest, DraggingTheThumbSeeks)
 {
-    MainWindow &form = Start({songs_.Song("long.mp3", "long200.mp3")});
+    MainWindow &form = StartWith({songs_.Song("long.mp3", "long200.mp3")});
     ClickEntry(form, 0);
     QTest::mouseClick(form.playButton, Qt::LeftButton);
     ASSERT_EQ(form.player->GetPlayLength(), 200'000u);
@@ -249,21 +266,50 @@ TEST_F(TransportTest, DraggingTheThumbSeeks)
     ASSERT_TRUE(PumpUntil([&] { return form.positionSlider->Value() > 50; }));
 }
 
-TEST_F(TransportTest, PressOnTheTrackWhileStoppedStartsFromZero)
+TEST_F(TransportTest, RulerClicksKeysAndTheWheelSeek)
 {
-    MainWindow &form = Start({songs_.Song("long.mp3", "long200.mp3")});
+    MainWindow &form = StartWith({songs_.Song("long.mp3", "long200.mp3")});
     ClickEntry(form, 0);
     QTest::mouseClick(form.playButton, Qt::LeftButton);
-    form.player->SetPosition(150'000);
-    ASSERT_TRUE(PumpUntil([&] { return form.positionSlider->Value() >= 75; }));
-    QTest::mouseClick(form.stopButton, Qt::LeftButton);
-    ASSERT_EQ(form.player->PlayerMode(), pmStopped);
-    // A press right of the thumb: reset to 0, then one page up from there.
-    QTest::mousePress(form.positionSlider, Qt::LeftButton, {}, QPoint(form.positionSlider->width() - 2, 4));
-    QTest::mouseRelease(form.positionSlider, Qt::LeftButton, {}, QPoint(form.positionSlider->width() - 2, 4));
-    EXPECT_EQ(form.positionSlider->Value(), 10);
-    WaitOut(50);
-    EXPECT_EQ(form.positionSlider->Value(), 10); // the slider does not follow a stopped player
+    QTest::mouseClick(form.pauseButton, Qt::LeftButton); // the position stays where a seek puts it
+    controls::TSlider *slider = form.positionSlider;
+    const int middle = slider->Thumb()->width() / 2 + slider->RulerLength() / 2;
+    const auto wheel = [&](int angle) {
+        QWheelEvent event(QPointF(middle, 4), slider->mapToGlobal(QPointF(middle, 4)), {}, {0, angle}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &event);
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        double position; // ms
+    };
+    for (const Case &c : std::initializer_list<Case>{
+             {"click on the ruler's middle",
+              [&] {
+                  QTest::mouseClick(slider, Qt::LeftButton, {}, {middle, 4});
+              },
+              100'000},
+             {"right", [&] { QTest::keyClick(slider, Qt::Key_Right); }, 105'000},
+             {"up", [&] { QTest::keyClick(slider, Qt::Key_Up); }, 110'000},
+             {"left", [&] { QTest::keyClick(slider, Qt::Key_Left); }, 105'000},
+             {"page up", [&] { QTest::keyClick(slider, Qt::Key_PageUp); }, 135'000},
+             {"page down", [&] { QTest::keyClick(slider, Qt::Key_PageDown); }, 105'000},
+             {"wheel up a notch", [&] { wheel(120); }, 110'000},
+             {"wheel down two notches", [&] { wheel(-240); }, 100'000},
+             {"home", [&] { QTest::keyClick(slider, Qt::Key_Home); }, 0},
+             {"left at the start", [&] { QTest::keyClick(slider, Qt::Key_Left); }, 0},
+             {"click left of the ruler",
+              [&] {
+                  QTest::mouseClick(slider, Qt::LeftButton, {}, {0, 4});
+              },
+              0},
+             {"end", [&] { QTest::keyClick(slider, Qt::Key_End); }, 200'000},
+         }) {
+        c.act();
+        EXPECT_NEAR(form.player->GetPosition(), c.position, 50.0) << c.what;
+        EXPECT_EQ(slider->Value(), static_cast<int>(c.position / 2'000)) << c.what; // the thumb shows it at once
+    }
 }
 
 TEST_F(TransportTest, VolumeSliderSetsThePlayersVolume)
@@ -278,7 +324,7 @@ TEST_F(TransportTest, VolumeSliderSetsThePlayersVolume)
 TEST_F(TransportTest, EndOfTrackAdvanceReachesTheLastEntryAndWraps)
 {
     const std::vector<std::string> songs = {songs_.Song("s0.mp3"), songs_.Song("s1.mp3"), songs_.Song("s2.mp3")};
-    MainWindow &form = Start(songs);
+    MainWindow &form = StartWith(songs);
     ClickEntry(form, 0);
     QTest::mouseClick(form.playButton, Qt::LeftButton);
     std::vector<std::string> played = {form.player->CurrentFile()};
@@ -296,7 +342,7 @@ TEST_F(TransportTest, UnplayableRunShowsOneBoxAtATime)
     std::vector<std::string> entries = {songs_.Song("good.mp3")};
     for (int i = 0; i < 3; ++i)
         entries.push_back("/nonexistent/bad" + std::to_string(i) + ".mp3");
-    MainWindow &form = Start(entries);
+    MainWindow &form = StartWith(entries);
     int open = 0, mostOpen = 0;
     boxes_.WhileOpen([&](const platform::MessageBoxRequest &) {
         mostOpen = std::max(mostOpen, ++open);
@@ -311,22 +357,85 @@ TEST_F(TransportTest, UnplayableRunShowsOneBoxAtATime)
     EXPECT_NE(BoxTexts()[2].find("bad2"), std::string::npos);
 }
 
-TEST_F(TransportTest, WithoutASelectionThereIsNothingToAdvanceTo)
+TEST_F(TransportTest, TheAdvanceGoesOnFromThePlayingEntryThroughDeletes)
 {
-    MainWindow &form = Start({songs_.Song("s.mp3"), songs_.Song("t.mp3")});
+    // Four one-second songs; the second plays, an entry goes, the song ends.
+    struct Case {
+        const char *what;
+        int deleted; // -1: the whole list is cleared
+        const char *next;
+    };
+    for (const Case &c : std::initializer_list<Case>{
+             {"above", 0, "s2"}, {"the playing one", 1, "s2"}, {"below", 3, "s2"}, {"the whole list", -1, nullptr}}) {
+        std::vector<std::string> songs;
+        for (const char *name : {"s0", "s1", "s2", "s3"})
+            songs.push_back(songs_.Song(std::string(name) + ".mp3"));
+        std::filesystem::remove_all(program_.Path("options")); // no list of the case before
+        MainWindow &form = StartWith(songs);
+        const MenuWatch watch(form.addMenu);
+        ClickEntry(form, 1);
+        QTest::mouseClick(form.playButton, Qt::LeftButton);
+        ASSERT_EQ(form.player->CurrentFile(), songs[1]) << c.what;
+        if (c.deleted < 0) {
+            form.clearAllAction->trigger();
+        } else {
+            ClickEntry(form, c.deleted);
+            form.clearSelectedAction->trigger(); // nothing is selected afterwards
+        }
+        if (c.next != nullptr) {
+            ASSERT_TRUE(PumpUntil([&] { return form.player->CurrentFile() != songs[1]; })) << c.what;
+            EXPECT_EQ(form.player->CurrentFile(), songs_.Path(std::string(c.next) + ".mp3")) << c.what;
+        } else {
+            WaitOut(2500);
+            EXPECT_EQ(form.player->CurrentFile(), songs[1]) << c.what;
+        }
+        EXPECT_EQ(watch.Shows(), 0) << c.what;
+        End();
+    }
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(TransportTest, TheAdvanceFiresOnceForEachTrackThatEnds)
+{
+    const std::string song = songs_.Song("s.mp3");
+    MainWindow &form = StartWith({song, songs_.Song("t.mp3", "long200.mp3")});
     ClickEntry(form, 0);
     QTest::mouseClick(form.playButton, Qt::LeftButton);
-    // The entry playing is deleted; another is left, none is selected.
-    form.clearSelectedAction->trigger();
-    ASSERT_TRUE(PumpUntil([&] { return form.player->PlayerMode() == pmStopped; }));
-    const MenuWatch watch(form.addMenu);
+    QTest::mouseClick(form.stopButton, Qt::LeftButton);
+    form.player->SetPosition(form.player->GetPlayLength()); // stopped at its end
+    ASSERT_TRUE(PumpUntil([&] { return form.player->CurrentFile() != song; }));
+    QTest::mouseClick(form.stopButton, Qt::LeftButton);
+    // The user selects the ended song again: that is no second end.
+    ClickEntry(form, 0);
     WaitOut(2500);
-    EXPECT_EQ(watch.Shows(), 0);
-    // An empty list neither.
-    form.clearAllAction->trigger();
+    EXPECT_EQ(form.player->PlayerMode(), pmStopped);
+    EXPECT_NE(form.player->CurrentFile(), song);
+}
+
+TEST_F(TransportTest, AListOfUnplayableFilesStopsAfterOneRound)
+{
+    TransportTest::StartWithMissingFiles(3);
+    ClickEntry(Form(), 1);
+    QTest::mouseClick(Form().playButton, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return Form().statusLabel->Caption() == "No file of the playlist can be played"; }));
     WaitOut(2500);
-    EXPECT_EQ(watch.Shows(), 0);
-    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(OpenedMissingFiles(), (std::vector<std::string>{missing_[1], missing_[2], missing_[0]}));
+    EXPECT_EQ(Form().trackTitleLabel->Caption(), "Cannot play e0");
+}
+
+TEST_F(TransportTest, AFailedOpenNeverLeavesTheTitleOfAnotherFile)
+{
+    const std::string song = songs_.Song("Song.mp3", "long200.mp3");
+    MainWindow &form = StartWith({song, "/nonexistent/gone.mp3"});
+    ClickEntry(form, 0);
+    QTest::mouseClick(form.playButton, Qt::LeftButton);
+    const QString title = form.trackTitleLabel->Caption();
+    // The next entry cannot be examined: the song goes on under its title.
+    QTest::mouseClick(form.nextButton, Qt::LeftButton);
+    EXPECT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(form.player->PlayerMode(), pmPlaying);
+    EXPECT_EQ(form.player->CurrentFile(), song);
+    EXPECT_EQ(form.trackTitleLabel->Caption(), title);
 }
 
 TEST_F(TransportTest, EntryWithoutAPathIsReportedAndNothingOpens)
@@ -340,7 +449,6 @@ TEST_F(TransportTest, EntryWithoutAPathIsReportedAndNothingOpens)
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_EQ(BoxTexts()[0], "The playlist holds no file for the entry \"three\".");
     EXPECT_EQ(form.player->PlayerMode(), engine::pmIdle);
-    EXPECT_FALSE(form.endOfTrackTimer->Enabled());
 
     // Next from the entry before it lands there and opens nothing either.
     ClickEntry(form, 1);

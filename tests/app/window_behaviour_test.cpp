@@ -79,6 +79,33 @@ TEST(WindowPlacementTest, EdgesWithinFifteenPixelsSnap)
     }
 }
 
+TEST(WindowPlacementTest, ASavedPositionLandsOnAPresentScreen)
+{
+    // A 1280 x 1024 screen with a panel at the bottom, and a second one that
+    // may have gone.
+    const QRect first(0, 0, 1280, 994);
+    const QRect second(1280, 0, 1920, 1080);
+    struct Case {
+        const char *what;
+        QPoint saved;
+        std::vector<QRect> screens;
+        QPoint placed;
+    };
+    for (const Case &c : std::initializer_list<Case>{
+             {"where it was", {300, 200}, {first}, {300, 200}},
+             {"far right", {5000, 300}, {first}, {774, 300}},
+             {"far below", {300, 3000}, {first}, {300, 531}},
+             {"negative", {-800, -600}, {first}, {0, 0}},
+             {"title strip half off the left", {-60, 100}, {first}, {0, 100}},
+             {"title strip on, the rest off to the right", {1180, 100}, {first}, {1180, 100}},
+             {"on the second screen", {2000, 100}, {first, second}, {2000, 100}},
+             {"on a second screen that went away", {2000, 100}, {first}, {774, 100}},
+             {"no screen at all", {2000, 100}, {}, {2000, 100}},
+         }) {
+        EXPECT_EQ(OnAPresentScreen(QRect(c.saved, QSize(506, 463)), c.screens), c.placed) << c.what;
+    }
+}
+
 class WindowBehaviourTest : public PlayerTest {
 protected:
     static QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -147,7 +174,6 @@ TEST_F(WindowBehaviourTest, OnTopAndBackLeavesTheWindowWhereItIs)
     EXPECT_TRUE(form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(form.stayOnTopButton->isVisibleTo(&form));
     EXPECT_TRUE(form.leaveOnTopButton->isVisibleTo(&form));
-    EXPECT_TRUE(form.onTopTimer->Enabled());
     EXPECT_EQ(form.OnTopPosition(), QPoint(150, 100));
 
     // The position to go back to follows the window while it is on top.
@@ -160,7 +186,6 @@ TEST_F(WindowBehaviourTest, OnTopAndBackLeavesTheWindowWhereItIs)
     EXPECT_EQ(form.pos(), QPoint(170, 130));
     EXPECT_TRUE(form.stayOnTopButton->isVisibleTo(&form));
     EXPECT_FALSE(form.leaveOnTopButton->isVisibleTo(&form));
-    EXPECT_TRUE(form.onTopTimer->Enabled()); // never off again
     for (TImage *picture : {form.stayOnTopButton, form.leaveOnTopButton})
         EXPECT_EQ(picture->pos(), QPoint(456, 8));
 }
@@ -210,7 +235,7 @@ TEST_F(WindowBehaviourTest, MinimiseRestoreAndTheTrayIconsDoubleClick)
     controls::TNotificationArea::Instance().SetAvailableForTesting(true);
     const std::unique_ptr<void, void (*)(void *)> restore(
         this, [](void *) { controls::TNotificationArea::Instance().SetAvailableForTesting(std::nullopt); });
-    MainWindow &form = Start({songs_.Song("long.mp3", "long200.mp3")});
+    MainWindow &form = StartWith({songs_.Song("long.mp3", "long200.mp3")});
     ClickEntry(form, 0);
     QTest::mouseClick(form.playButton, Qt::LeftButton);
     ASSERT_EQ(form.player->PlayerMode(), pmPlaying);

@@ -92,11 +92,8 @@ TEST_F(WindowTest, TimersMenusAndDialog)
         std::uint32_t interval;
         bool enabled;
     };
-    for (const Timer &timer : std::initializer_list<Timer>{{"status", form.statusTimer.get(), 300, true},
-                                                           {"time labels", form.timeLabelsTimer.get(), 1, true},
-                                                           {"position", form.positionTimer.get(), 1, false},
-                                                           {"end of track", form.endOfTrackTimer.get(), 1000, false},
-                                                           {"on top", form.onTopTimer.get(), 1, false},
+    // No timer runs while nothing plays.
+    for (const Timer &timer : std::initializer_list<Timer>{{"display", form.displayTimer.get(), 300, false},
                                                            {"exit", form.exitTimer.get(), 300, false}}) {
         EXPECT_EQ(timer.timer->Interval(), timer.interval) << timer.name;
         EXPECT_EQ(timer.timer->Enabled(), timer.enabled) << timer.name;
@@ -108,6 +105,7 @@ TEST_F(WindowTest, TimersMenusAndDialog)
     EXPECT_EQ(form.showWindowAction->text(), "Pokazat' Okno");
     EXPECT_EQ(form.trayIcon->PopupMenu(), form.trayMenu);
     EXPECT_EQ(form.trayIcon->IconList().size(), 6u);
+    EXPECT_TRUE(form.trayIcon->IconVisible()); // in the notification area from the start
     EXPECT_EQ(form.addFilesDialog()->nameFilters(), QStringList{"MP3 (*.mp3)"});
     EXPECT_EQ(form.addFilesDialog()->fileMode(), QFileDialog::ExistingFiles);
     EXPECT_FALSE(form.player->PluginFirst());
