@@ -410,7 +410,7 @@ TEST_F(RouteTest, APluginWithoutQuitIsStoppedAndUnloadedWhenThePlayerGoes)
 // plug-in's thread may post anything) they change nothing.
 TEST_F(RouteTest, StrayStartAndClearMessagesChangeNothing)
 {
-    Load("tone");
+    Load("tone_long"); // plays on for as long as the posts take
     ASSERT_TRUE(player_->Open("/music/a.ton"));
     player_->Play();
     ASSERT_EQ(player_->PlayerMode(), pmPlaying);
@@ -442,14 +442,14 @@ TEST_F(RouteTest, StrayStartAndClearMessagesChangeNothing)
     EXPECT_EQ(starts_.size(), 1u);
     EXPECT_EQ(player_->PlayerMode(), pmPlaying);
     EXPECT_EQ(ActivePlugin(), 0);
-    EXPECT_EQ(UnloadPlugin("tone.so"), prInUse);
+    EXPECT_EQ(UnloadPlugin("tone_long.so"), prInUse);
 
     // Once the player has moved on to another route, the plug-in may go.
     ASSERT_TRUE(player_->Open(Fixture("sweep44.wav")));
     ASSERT_TRUE(platform::PostMessage(GetEmulatorWindow(), WM_CLEARACTIVEPLUGIN, 0, 0));
     platform::PumpMessages();
     EXPECT_EQ(ActivePlugin(), -1);
-    EXPECT_EQ(UnloadPlugin("tone.so"), prDone);
+    EXPECT_EQ(UnloadPlugin("tone_long.so"), prDone);
 }
 
 TEST_F(RouteTest, APausedPluginIsStoppedWhenThePlayerGoes)
