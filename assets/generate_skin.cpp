@@ -21,8 +21,8 @@
 
 namespace {
 
-const QColor kSeeThrough(255, 0, 0);   // the window's colour key
-const QColor kSliderKey(128, 128, 0);  // transparent colour of slider bitmaps
+const QColor kSeeThrough(255, 0, 0);  // the window's colour key
+const QColor kSliderKey(128, 128, 0); // transparent colour of slider bitmaps
 const QColor kSlate(0x2f, 0x3a, 0x45);
 const QColor kSlateLight(0x4a, 0x57, 0x64);
 const QColor kAccent(0x1f, 0x9d, 0x55);
@@ -130,8 +130,8 @@ QImage background()
     // A small speaker mark before the volume slider.
     p.setBrush(kSlateLight);
     QPolygonF speaker;
-    speaker << QPointF(438, 434) << QPointF(441, 434) << QPointF(444, 431) << QPointF(444, 443)
-            << QPointF(441, 440) << QPointF(438, 440);
+    speaker << QPointF(438, 434) << QPointF(441, 434) << QPointF(444, 431) << QPointF(444, 443) << QPointF(441, 440)
+            << QPointF(438, 440);
     p.drawPolygon(speaker);
     // Bottom edge highlight.
     p.setPen(QColor(0x8a, 0x94, 0x9e));
@@ -208,78 +208,94 @@ void buttons()
 {
     // The "Add" picture: a white plus on green. Its white pixels matter: the
     // pointer over the background reads them to choose its cursor.
-    save(keyCap(16, 13, [](QPainter &p, const QRectF &) {
-             p.setRenderHint(QPainter::Antialiasing, false);
-             p.fillRect(QRect(7, 3, 2, 7), Qt::white);
-             p.fillRect(QRect(4, 5, 8, 2), Qt::white);
-         }, kAccentLight, kAccent),
+    save(keyCap(
+             16, 13,
+             [](QPainter &p, const QRectF &) {
+                 p.setRenderHint(QPainter::Antialiasing, false);
+                 p.fillRect(QRect(7, 3, 2, 7), Qt::white);
+                 p.fillRect(QRect(4, 5, 8, 2), Qt::white);
+             },
+             kAccentLight, kAccent),
          "Image1");
-    save(keyCap(11, 17, [](QPainter &p, const QRectF &) {
-             glyphBrush(p, kAccentLight);
-             triangle(p, 3.5, 4.5, 5, 8, true);
-         }),
+    save(keyCap(11, 17,
+                [](QPainter &p, const QRectF &) {
+                    glyphBrush(p, kAccentLight);
+                    triangle(p, 3.5, 4.5, 5, 8, true);
+                }),
          "Image2");
-    save(keyCap(15, 17, [](QPainter &p, const QRectF &) {
-             glyphBrush(p);
-             p.drawRoundedRect(QRectF(4, 4.5, 2.5, 8), 0.8, 0.8);
-             p.drawRoundedRect(QRectF(8.5, 4.5, 2.5, 8), 0.8, 0.8);
-         }),
+    save(keyCap(15, 17,
+                [](QPainter &p, const QRectF &) {
+                    glyphBrush(p);
+                    p.drawRoundedRect(QRectF(4, 4.5, 2.5, 8), 0.8, 0.8);
+                    p.drawRoundedRect(QRectF(8.5, 4.5, 2.5, 8), 0.8, 0.8);
+                }),
          "Image3");
-    save(keyCap(15, 17, [](QPainter &p, const QRectF &) {
-             glyphBrush(p, QColor(0xf3, 0x8b, 0x7b));
-             p.drawRoundedRect(QRectF(4, 5, 7, 7), 1, 1);
-         }),
+    save(keyCap(15, 17,
+                [](QPainter &p, const QRectF &) {
+                    glyphBrush(p, QColor(0xf3, 0x8b, 0x7b));
+                    p.drawRoundedRect(QRectF(4, 5, 7, 7), 1, 1);
+                }),
          "Image4", "bmp");
-    save(keyCap(15, 17, [](QPainter &p, const QRectF &) {
-             glyphBrush(p);
-             p.drawRect(QRectF(3, 5, 1.5, 7));
-             triangle(p, 4.5, 5, 4, 7, false);
-             triangle(p, 8.2, 5, 4, 7, false);
-         }),
+    save(keyCap(15, 17,
+                [](QPainter &p, const QRectF &) {
+                    glyphBrush(p);
+                    p.drawRect(QRectF(3, 5, 1.5, 7));
+                    triangle(p, 4.5, 5, 4, 7, false);
+                    triangle(p, 8.2, 5, 4, 7, false);
+                }),
          "Image5");
-    save(keyCap(15, 17, [](QPainter &p, const QRectF &) {
-             glyphBrush(p);
-             triangle(p, 2.8, 5, 4, 7, true);
-             triangle(p, 6.5, 5, 4, 7, true);
-             p.drawRect(QRectF(10.5, 5, 1.5, 7));
-         }),
+    save(keyCap(15, 17,
+                [](QPainter &p, const QRectF &) {
+                    glyphBrush(p);
+                    triangle(p, 2.8, 5, 4, 7, true);
+                    triangle(p, 6.5, 5, 4, 7, true);
+                    p.drawRect(QRectF(10.5, 5, 1.5, 7));
+                }),
          "Image6");
-    save(keyCap(12, 12, [](QPainter &p, const QRectF &) {
-             glyphPen(p, 1.6, kAccentLight);
-             p.drawLine(QPointF(6, 3), QPointF(6, 9));
-             p.drawLine(QPointF(3, 6), QPointF(9, 6));
-         }),
+    save(keyCap(12, 12,
+                [](QPainter &p, const QRectF &) {
+                    glyphPen(p, 1.6, kAccentLight);
+                    p.drawLine(QPointF(6, 3), QPointF(6, 9));
+                    p.drawLine(QPointF(3, 6), QPointF(9, 6));
+                }),
          "Image7");
-    save(keyCap(14, 10, [](QPainter &p, const QRectF &) {
-             glyphPen(p, 1.6, QColor(0xf3, 0x8b, 0x7b));
-             p.drawLine(QPointF(4, 5), QPointF(10, 5));
-         }),
+    save(keyCap(14, 10,
+                [](QPainter &p, const QRectF &) {
+                    glyphPen(p, 1.6, QColor(0xf3, 0x8b, 0x7b));
+                    p.drawLine(QPointF(4, 5), QPointF(10, 5));
+                }),
          "Image8");
-    save(keyCap(13, 13, [](QPainter &p, const QRectF &) {
-             glyphBrush(p);
-             QPolygonF up, down;
-             up << QPointF(6.5, 2.5) << QPointF(9.5, 5.5) << QPointF(3.5, 5.5);
-             down << QPointF(3.5, 7.5) << QPointF(9.5, 7.5) << QPointF(6.5, 10.5);
-             p.drawPolygon(up);
-             p.drawPolygon(down);
-         }),
+    save(keyCap(13, 13,
+                [](QPainter &p, const QRectF &) {
+                    glyphBrush(p);
+                    QPolygonF up, down;
+                    up << QPointF(6.5, 2.5) << QPointF(9.5, 5.5) << QPointF(3.5, 5.5);
+                    down << QPointF(3.5, 7.5) << QPointF(9.5, 7.5) << QPointF(6.5, 10.5);
+                    p.drawPolygon(up);
+                    p.drawPolygon(down);
+                }),
          "Image9");
-    save(keyCap(11, 8, [](QPainter &p, const QRectF &) {
-             glyphPen(p, 1.2, kAccentLight);
-             p.drawLine(QPointF(2.5, 2.5), QPointF(8.5, 5.5));
-             p.drawLine(QPointF(2.5, 5.5), QPointF(8.5, 2.5));
-         }),
+    save(keyCap(11, 8,
+                [](QPainter &p, const QRectF &) {
+                    glyphPen(p, 1.2, kAccentLight);
+                    p.drawLine(QPointF(2.5, 2.5), QPointF(8.5, 5.5));
+                    p.drawLine(QPointF(2.5, 5.5), QPointF(8.5, 2.5));
+                }),
          "Image13");
-    save(keyCap(13, 13, [](QPainter &p, const QRectF &) {
-             glyphPen(p, 1.6);
-             p.drawLine(QPointF(4, 4), QPointF(9, 9));
-             p.drawLine(QPointF(9, 4), QPointF(4, 9));
-         }, QColor(0xf0, 0x7a, 0x66), kWarm),
+    save(keyCap(
+             13, 13,
+             [](QPainter &p, const QRectF &) {
+                 glyphPen(p, 1.6);
+                 p.drawLine(QPointF(4, 4), QPointF(9, 9));
+                 p.drawLine(QPointF(9, 4), QPointF(4, 9));
+             },
+             QColor(0xf0, 0x7a, 0x66), kWarm),
          "Image10");
-    save(keyCap(13, 13, [](QPainter &p, const QRectF &) {
-             glyphPen(p, 1.6);
-             p.drawLine(QPointF(4, 8.5), QPointF(9, 8.5));
-         }),
+    save(keyCap(13, 13,
+                [](QPainter &p, const QRectF &) {
+                    glyphPen(p, 1.6);
+                    p.drawLine(QPointF(4, 8.5), QPointF(9, 8.5));
+                }),
          "Image11");
     // Always on top: a pin, hollow while normal, filled green while on top.
     const auto pin = [](bool onTop) {
@@ -353,8 +369,8 @@ QImage trayFrame(int frame)
     p.setPen(QColor(0x1c, 0x24, 0x2c));
     p.setBrush(fill);
     p.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
-    static const int heights[6][4] = {
-        {4, 8, 6, 3}, {6, 10, 4, 5}, {9, 7, 8, 4}, {11, 5, 10, 7}, {8, 4, 7, 10}, {5, 6, 9, 8}};
+    static const int heights[6][4] = {{4, 8, 6, 3},   {6, 10, 4, 5}, {9, 7, 8, 4},
+                                      {11, 5, 10, 7}, {8, 4, 7, 10}, {5, 6, 9, 8}};
     p.setPen(Qt::NoPen);
     for (int bar = 0; bar < 4; ++bar) {
         const int h = heights[frame][bar];

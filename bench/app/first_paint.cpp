@@ -42,10 +42,7 @@ double NowMs()
 
 // Windows come and go while the helper looks at them: their errors mean
 // "not this one", not the end of the program.
-int IgnoreXError(Display *, XErrorEvent *)
-{
-    return 0;
-}
+int IgnoreXError(Display *, XErrorEvent *) { return 0; }
 
 std::optional<long> WindowPid(Display *display, Window window, Atom pidAtom)
 {
@@ -53,8 +50,9 @@ std::optional<long> WindowPid(Display *display, Window window, Atom pidAtom)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) != Success || data == nullptr)
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) !=
+            Success ||
+        data == nullptr)
         return std::nullopt;
     std::optional<long> pid;
     if (type == XA_CARDINAL && format == 32 && count == 1)

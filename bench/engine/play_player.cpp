@@ -41,8 +41,7 @@ int RunFor(QCoreApplication &application, double seconds)
     return application.exec();
 }
 
-int PlayFile(QCoreApplication &application, const char *programDir, const char *file, double seconds,
-             bool spectrum)
+int PlayFile(QCoreApplication &application, const char *programDir, const char *file, double seconds, bool spectrum)
 {
     olvex::engine::TAudioPlayer player(programDir);
     long updates = 0;
@@ -88,9 +87,8 @@ int main(int argc, char *argv[])
     {
         QCoreApplication application(argc, argv);
         const double seconds = std::atof(argv[3]);
-        result = *mode == Mode::Timer
-                     ? RunBareTimer(application, seconds)
-                     : PlayFile(application, argv[1], argv[2], seconds, *mode == Mode::Spectrum);
+        result = *mode == Mode::Timer ? RunBareTimer(application, seconds)
+                                      : PlayFile(application, argv[1], argv[2], seconds, *mode == Mode::Spectrum);
     }
     std::error_code ignored;
     std::filesystem::remove_all(runtime, ignored);

@@ -13,7 +13,8 @@
 
 // `examine` returns a number derived from the values it read, so that
 // nothing it reads can be optimised away.
-inline int RunBench(int argc, char **argv, const char *name, const std::function<long long(const std::string &)> &examine)
+inline int RunBench(int argc, char **argv, const char *name,
+                    const std::function<long long(const std::string &)> &examine)
 {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s FILE-LIST [ROUNDS]\n", argv[0]);
@@ -39,7 +40,7 @@ inline int RunBench(int argc, char **argv, const char *name, const std::function
         perSecond.push_back(files.size() / elapsed.count());
     }
     std::sort(perSecond.begin(), perSecond.end());
-    std::printf("%-7s %zu files, median of %d rounds: %.0f files/s (best %.0f)  [digest %lld]\n", name, files.size(), rounds,
-                perSecond[perSecond.size() / 2], perSecond.back(), digest);
+    std::printf("%-7s %zu files, median of %d rounds: %.0f files/s (best %.0f)  [digest %lld]\n", name, files.size(),
+                rounds, perSecond[perSecond.size() / 2], perSecond.back(), digest);
     return 0;
 }

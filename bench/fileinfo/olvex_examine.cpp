@@ -15,12 +15,12 @@ long long Examine(TMpegAudioInfo &info, const std::string &file)
     digest += info.ChannelModeName() == "Mono" ? 1 : 2;
     if (info.ID3v1().Exists()) {
         const TId3v1Tag &tag = info.ID3v1();
-        digest += tag.Title().size() + tag.Artist().size() + tag.Album().size() + tag.Year().size() + tag.Comment().size()
-            + tag.Genre().size() + tag.GenreID() + tag.Track();
+        digest += tag.Title().size() + tag.Artist().size() + tag.Album().size() + tag.Year().size() +
+            tag.Comment().size() + tag.Genre().size() + tag.GenreID() + tag.Track();
     } else if (info.ID3v2().Exists()) {
         const TId3v2Tag &tag = info.ID3v2();
-        digest += tag.Title().size() + tag.Artist().size() + tag.Album().size() + tag.Year().size() + tag.Genre().size()
-            + static_cast<uint8_t>(tag.Track()) + tag.Comment().size();
+        digest += tag.Title().size() + tag.Artist().size() + tag.Album().size() + tag.Year().size() +
+            tag.Genre().size() + static_cast<uint8_t>(tag.Track()) + tag.Comment().size();
     }
     return digest;
 }

@@ -15,19 +15,17 @@ long long Examine(const std::string &file)
         return 0;
     long long digest = 0;
     if (const TagLib::Tag *tag = ref.tag()) {
-        digest += tag->title().to8Bit(true).size() + tag->artist().to8Bit(true).size() + tag->album().to8Bit(true).size()
-            + tag->comment().to8Bit(true).size() + tag->genre().to8Bit(true).size() + tag->year() + tag->track();
+        digest += tag->title().to8Bit(true).size() + tag->artist().to8Bit(true).size() +
+            tag->album().to8Bit(true).size() + tag->comment().to8Bit(true).size() + tag->genre().to8Bit(true).size() +
+            tag->year() + tag->track();
     }
     if (const TagLib::AudioProperties *properties = ref.audioProperties()) {
-        digest += properties->lengthInMilliseconds() + properties->bitrate() + properties->sampleRate()
-            + properties->channels();
+        digest += properties->lengthInMilliseconds() + properties->bitrate() + properties->sampleRate() +
+            properties->channels();
     }
     return digest;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    return RunBench(argc, argv, "taglib", Examine);
-}
+int main(int argc, char **argv) { return RunBench(argc, argv, "taglib", Examine); }

@@ -1,6 +1,6 @@
 // Any bytes, read as a file by TId3v1Tag.
-#include "fileinfo/byte_source.h"
 #include "fileinfo/id3v1_tag.h"
+#include "fileinfo/byte_source.h"
 
 #include <cstddef>
 #include <cstdint>

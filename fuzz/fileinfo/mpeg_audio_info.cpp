@@ -1,6 +1,6 @@
 // Any bytes, read as a file by TMpegAudioInfo.
-#include "fileinfo/byte_source.h"
 #include "fileinfo/mpeg_audio_info.h"
+#include "fileinfo/byte_source.h"
 
 #include <cstddef>
 #include <cstdint>

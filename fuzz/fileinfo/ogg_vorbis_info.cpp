@@ -1,6 +1,6 @@
 // Any bytes, read as a file by TOggVorbisInfo.
-#include "fileinfo/byte_source.h"
 #include "fileinfo/ogg_vorbis_info.h"
+#include "fileinfo/byte_source.h"
 
 #include <cstddef>
 #include <cstdint>

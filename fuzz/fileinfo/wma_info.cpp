@@ -1,6 +1,6 @@
 // Any bytes, read as a file by TWmaInfo.
-#include "fileinfo/byte_source.h"
 #include "fileinfo/wma_info.h"
+#include "fileinfo/byte_source.h"
 
 #include <cstddef>
 #include <cstdint>

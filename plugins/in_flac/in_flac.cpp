@@ -48,8 +48,7 @@ std::string TitleTag(const char *path)
     std::string title;
     const int index = FLAC__metadata_object_vorbiscomment_find_entry_from(tags, 0, "TITLE");
     if (index >= 0) {
-        const FLAC__StreamMetadata_VorbisComment_Entry &entry =
-            tags->data.vorbis_comment.comments[index];
+        const FLAC__StreamMetadata_VorbisComment_Entry &entry = tags->data.vorbis_comment.comments[index];
         const std::string text(reinterpret_cast<const char *>(entry.entry), entry.length);
         const std::size_t equals = text.find('=');
         if (equals != std::string::npos)
@@ -103,7 +102,10 @@ public:
             FLAC__stream_decoder_delete(decoder_); // also finishes it
     }
 
-    void StartThread() { thread_ = std::thread([this] { Decode(); }); }
+    void StartThread()
+    {
+        thread_ = std::thread([this] { Decode(); });
+    }
 
     void StopThread()
     {
@@ -166,8 +168,8 @@ private:
     // Decoding thread.
     void Decode()
     {
-        if (module.outMod->Open(static_cast<int>(info_.sample_rate), static_cast<int>(info_.channels), OutputBits(),
-                                -1, -1) < 0) {
+        if (module.outMod->Open(static_cast<int>(info_.sample_rate), static_cast<int>(info_.channels), OutputBits(), -1,
+                                -1) < 0) {
             module.PostMessage(module.hMainWindow, WM_PLUGINEOF, 0, 0);
             return;
         }
@@ -202,8 +204,8 @@ private:
     {
         pending_.clear();
         written_ = 0;
-        const std::uint64_t sample =
-            std::min<std::uint64_t>(static_cast<std::uint64_t>(ms) * info_.sample_rate / 1000, info_.total_samples - 1);
+        const std::uint64_t sample = std::min<std::uint64_t>(static_cast<std::uint64_t>(ms) * info_.sample_rate / 1000,
+                                                             info_.total_samples - 1);
         const bool sought = FLAC__stream_decoder_seek_absolute(decoder_, sample);
         module.outMod->Flush(ms);
         if (sought)
@@ -255,10 +257,7 @@ void Stop()
     paused = false;
 }
 
-void Quit()
-{
-    Stop();
-}
+void Quit() { Stop(); }
 
 void GetFileInfo(const char *file, char *title, int *length)
 {

@@ -77,10 +77,7 @@ controls::TSlider *SkinSlider(QWidget *form, int left, int top, int width, int h
     return slider;
 }
 
-std::string LocalPath(const QString &path)
-{
-    return QFile::encodeName(path).toStdString();
-}
+std::string LocalPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
 } // namespace
 
@@ -215,7 +212,6 @@ void TForm1::CreateMenus()
     trIc = new controls::TPopupMenu(this);
     PokazatOkno1 = trIc->addAction(QStringLiteral("Pokazat' Okno"));
 
-
     ct = new controls::TTrayIcon(this);
     ct->SetIconList(TrayIcons());
     ct->SetPopupMenu(trIc);
@@ -258,9 +254,7 @@ void TForm1::BindEvents()
 
     posi->OnStartTracking = [this](QObject *) { posiStartTracking(); };
     posi->OnStopTracking = [this](QObject *) { posiStopTracking(); };
-    posi->OnMouseDown = [this](QObject *, controls::TMouseButton, controls::TShiftState, int, int) {
-        posiMouseDown();
-    };
+    posi->OnMouseDown = [this](QObject *, controls::TMouseButton, controls::TShiftState, int, int) { posiMouseDown(); };
     vol->OnChange = [this](QObject *) { volChange(); };
 
     const auto bindButton = [this](QPushButton *button, void (TForm1::*handler)()) {

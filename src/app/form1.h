@@ -63,40 +63,40 @@ public:
     // --- Components --------------------------------------------------------------
 
     TImage *Image14; // the background
-    TImage *Image1, *Image2, *Image3, *Image4, *Image5, *Image6, *Image7, *Image8, *Image9, *Image10,
-        *Image11, *Image13, *oy, *oe; // picture buttons
-    TImage *Image12;                   // behind the search box
-    TLabel *Label1;                    // the window title
-    TLabel *inf;                       // title of the current entry
-    TLabel *endt, *post;               // length and position
-    TLabel *ran;                       // play status
-    TLabel *x, *y;                     // hidden: the window position while on top
-    controls::TGradientListBox *list;  // the display list
-    TPathListBox *L;                   // hidden: the path list
-    TEdit *Edit1;                      // the search box
-    QPlainTextEdit *memo1;             // hidden: the scan window's folder path
-    QRadioButton *r;                   // hidden: checked means random play
+    TImage *Image1, *Image2, *Image3, *Image4, *Image5, *Image6, *Image7, *Image8, *Image9, *Image10, *Image11,
+        *Image13, *oy, *oe;                // picture buttons
+    TImage *Image12;                       // behind the search box
+    TLabel *Label1;                        // the window title
+    TLabel *inf;                           // title of the current entry
+    TLabel *endt, *post;                   // length and position
+    TLabel *ran;                           // play status
+    TLabel *x, *y;                         // hidden: the window position while on top
+    controls::TGradientListBox *list;      // the display list
+    TPathListBox *L;                       // hidden: the path list
+    TEdit *Edit1;                          // the search box
+    QPlainTextEdit *memo1;                 // hidden: the scan window's folder path
+    QRadioButton *r;                       // hidden: checked means random play
     QPushButton *n, *p, *s, *pa, *pl, *op; // hidden command targets
-    controls::TSlider *posi;           // position
-    controls::TSlider *vol;            // volume
+    controls::TSlider *posi;               // position
+    controls::TSlider *vol;                // volume
     std::unique_ptr<engine::TAudioPlayer> B;
     // The "Add files" dialog, made on its first use: with its file system
     // model and views it is the heaviest component, and many sessions never
     // open it.
     QFileDialog *addF();
-    controls::TPopupMenu *pad;         // "Add files", "Scan folder"
+    controls::TPopupMenu *pad; // "Add files", "Scan folder"
     QAction *Addfiles1, *Scanfolder1;
-    controls::TPopupMenu *del;         // "Clear selected", "Clear all"
+    controls::TPopupMenu *del; // "Clear selected", "Clear all"
     QAction *Delselected1, *Clearall1;
-    controls::TPopupMenu *trIc;        // "Pokazat' Okno"
+    controls::TPopupMenu *trIc; // "Pokazat' Okno"
     QAction *PokazatOkno1;
     controls::TTrayIcon *ct;
-    std::unique_ptr<TTimer> t;         // 300 ms: status text, title scrolling
-    std::unique_ptr<TTimer> infT;      // 1 ms: time labels
-    std::unique_ptr<TTimer> te;        // 1 ms: the position slider follows the player
-    std::unique_ptr<TTimer> rt;        // 1000 ms: end-of-track advance
-    std::unique_ptr<TTimer> posform;   // 1 ms: records the position while on top
-    std::unique_ptr<TTimer> tr;        // 300 ms: the exit step
+    std::unique_ptr<TTimer> t;       // 300 ms: status text, title scrolling
+    std::unique_ptr<TTimer> infT;    // 1 ms: time labels
+    std::unique_ptr<TTimer> te;      // 1 ms: the position slider follows the player
+    std::unique_ptr<TTimer> rt;      // 1000 ms: end-of-track advance
+    std::unique_ptr<TTimer> posform; // 1 ms: records the position while on top
+    std::unique_ptr<TTimer> tr;      // 300 ms: the exit step
 
     // The folder-scan window, shown by "Scan folder"; set by the program.
     QPointer<QWidget> ScanWindow;

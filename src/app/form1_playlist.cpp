@@ -48,10 +48,7 @@ void TForm1::PopupAtCursor(controls::TPopupMenu &menu)
     menu.exec(QCursor::pos());
 }
 
-void TForm1::Addfiles1Click()
-{
-    addF()->exec();
-}
+void TForm1::Addfiles1Click() { addF()->exec(); }
 
 void TForm1::addFCanClose(bool &CanClose)
 {
@@ -98,30 +95,15 @@ void TForm1::Clearall1Click()
     L->ClearPaths();
 }
 
-void TForm1::Image1Click()
-{
-    op->click();
-}
+void TForm1::Image1Click() { op->click(); }
 
-void TForm1::opClick()
-{
-    PopupAtCursor(*pad);
-}
+void TForm1::opClick() { PopupAtCursor(*pad); }
 
-void TForm1::Image7Click()
-{
-    PopupAtCursor(*pad);
-}
+void TForm1::Image7Click() { PopupAtCursor(*pad); }
 
-void TForm1::Image8Click()
-{
-    PopupAtCursor(*del);
-}
+void TForm1::Image8Click() { PopupAtCursor(*del); }
 
-void TForm1::listClick()
-{
-    L->SetItemIndex(list->ItemIndex());
-}
+void TForm1::listClick() { L->SetItemIndex(list->ItemIndex()); }
 
 void TForm1::listKeyDown(int &Key)
 {

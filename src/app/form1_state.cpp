@@ -74,10 +74,7 @@ void TForm1::FormDestroy()
     listIni.WriteString("player", "bassPos", playing);
 }
 
-void TForm1::Image10Click()
-{
-    tr->SetEnabled(true);
-}
+void TForm1::Image10Click() { tr->SetEnabled(true); }
 
 void TForm1::trTimer()
 {

@@ -16,10 +16,7 @@ namespace olvex::app {
 
 namespace {
 
-bool IsEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
+bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 } // namespace
 
@@ -30,19 +27,16 @@ bool TForm1::OpenSelectedPath()
     if (index < 0) {
         // Restored list files of different lengths leave display entries
         // without a path.
-        platform::Application().MessageBox(
-            "The playlist holds no file for the entry \"" + list->Item(list->ItemIndex()) + "\".", "Error",
-            platform::MB_OK | platform::MB_ICONERROR);
+        platform::Application().MessageBox("The playlist holds no file for the entry \"" +
+                                               list->Item(list->ItemIndex()) + "\".",
+                                           "Error", platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
     B->Open(L->Path(index));
     return true;
 }
 
-void TForm1::ShowTitleOfSelected()
-{
-    inf->SetCaption(TitleText(list->Item(list->ItemIndex())));
-}
+void TForm1::ShowTitleOfSelected() { inf->SetCaption(TitleText(list->Item(list->ItemIndex()))); }
 
 void TForm1::PlaySelected()
 {
@@ -72,10 +66,7 @@ void TForm1::plClick()
     ShowTitleOfSelected();
 }
 
-void TForm1::ListDblClick()
-{
-    pl->click();
-}
+void TForm1::ListDblClick() { pl->click(); }
 
 void TForm1::Edit1KeyDown(int &Key)
 {
@@ -89,22 +80,13 @@ void TForm1::paClick()
     B->SetPaused(B->PlayerMode() == engine::pmPlaying);
 }
 
-void TForm1::sClick()
-{
-    B->Stop();
-}
+void TForm1::sClick() { B->Stop(); }
 
 // Next and Previous move one entry and open it once, wrapping round the
 // list's ends; with random play both draw any entry.
-void TForm1::nClick()
-{
-    StepSelection(+1);
-}
+void TForm1::nClick() { StepSelection(+1); }
 
-void TForm1::pClick()
-{
-    StepSelection(-1);
-}
+void TForm1::pClick() { StepSelection(-1); }
 
 void TForm1::StepSelection(int step)
 {
@@ -119,30 +101,15 @@ void TForm1::StepSelection(int step)
     PlaySelected();
 }
 
-void TForm1::Image2Click()
-{
-    pl->click();
-}
+void TForm1::Image2Click() { pl->click(); }
 
-void TForm1::Image3Click()
-{
-    pa->click();
-}
+void TForm1::Image3Click() { pa->click(); }
 
-void TForm1::Image4Click()
-{
-    s->click();
-}
+void TForm1::Image4Click() { s->click(); }
 
-void TForm1::Image5Click()
-{
-    p->click();
-}
+void TForm1::Image5Click() { p->click(); }
 
-void TForm1::Image6Click()
-{
-    n->click();
-}
+void TForm1::Image6Click() { n->click(); }
 
 void TForm1::Image13Click()
 {
@@ -155,10 +122,7 @@ void TForm1::Image13Click()
     }
 }
 
-void TForm1::posiStartTracking()
-{
-    Tracking = true;
-}
+void TForm1::posiStartTracking() { Tracking = true; }
 
 void TForm1::posiStopTracking()
 {
@@ -173,10 +137,7 @@ void TForm1::posiMouseDown()
         posi->SetValue(0);
 }
 
-void TForm1::volChange()
-{
-    B->SetVolume(vol->Value());
-}
+void TForm1::volChange() { B->SetVolume(vol->Value()); }
 
 void TForm1::tTimer()
 {

@@ -50,15 +50,9 @@ void TForm1::BindWindowEvents()
 
 // ------------------------------------------------------------------ moving
 
-void TForm1::Image14MouseDown(const QPoint &globalPos)
-{
-    BeginDrag(globalPos);
-}
+void TForm1::Image14MouseDown(const QPoint &globalPos) { BeginDrag(globalPos); }
 
-void TForm1::Label1MouseDown(const QPoint &globalPos)
-{
-    BeginDrag(globalPos);
-}
+void TForm1::Label1MouseDown(const QPoint &globalPos) { BeginDrag(globalPos); }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
@@ -91,10 +85,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void TForm1::BeginDrag(const QPoint &globalPos)
-{
-    dragOffset_ = globalPos - pos();
-}
+void TForm1::BeginDrag(const QPoint &globalPos) { dragOffset_ = globalPos - pos(); }
 
 void TForm1::DragTo(const QPoint &globalPos)
 {
@@ -165,10 +156,7 @@ void TForm1::SetStaysOnTop(bool onTop)
 
 // ------------------------------------------------------------------ minimise and restore
 
-void TForm1::Image11Click()
-{
-    showMinimized();
-}
+void TForm1::Image11Click() { showMinimized(); }
 
 void TForm1::PokazatOkno1Click()
 {
@@ -176,15 +164,9 @@ void TForm1::PokazatOkno1Click()
     update();
 }
 
-void TForm1::ctDblClick()
-{
-    paClick();
-}
+void TForm1::ctDblClick() { paClick(); }
 
-void TForm1::FormHide()
-{
-    ct->SetMinimizeToTray(true);
-}
+void TForm1::FormHide() { ct->SetMinimizeToTray(true); }
 
 void TForm1::hideEvent(QHideEvent *event)
 {

@@ -49,9 +49,6 @@ void TForm2::ScanSelectedFolder(const std::string &selected)
     hide();
 }
 
-void TForm2::Button1Click()
-{
-    ScanSelectedFolder(r->SelectedPath());
-}
+void TForm2::Button1Click() { ScanSelectedFolder(r->SelectedPath()); }
 
 } // namespace olvex::app

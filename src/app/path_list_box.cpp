@@ -29,10 +29,7 @@ void TPathListBox::AddPath(const std::string &path)
     addItem(entry);
 }
 
-void TPathListBox::DeletePath(int index)
-{
-    delete takeItem(index);
-}
+void TPathListBox::DeletePath(int index) { delete takeItem(index); }
 
 std::vector<std::string> TPathListBox::Paths() const
 {

@@ -25,10 +25,7 @@ QImage SkinImage(const char *name)
     return image;
 }
 
-QPixmap SkinPicture(const char *name)
-{
-    return QPixmap::fromImage(SkinImage(name));
-}
+QPixmap SkinPicture(const char *name) { return QPixmap::fromImage(SkinImage(name)); }
 
 QBitmap SeeThroughMask(const QImage &background)
 {

@@ -17,10 +17,7 @@ std::string OptionsFolder()
 
 } // namespace
 
-std::string OptionsFile(const std::string &name)
-{
-    return OptionsFolder() + '/' + name;
-}
+std::string OptionsFile(const std::string &name) { return OptionsFolder() + '/' + name; }
 
 void CreateOptionsFolder()
 {

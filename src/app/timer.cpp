@@ -16,10 +16,7 @@ TTimer::TTimer(std::uint32_t interval, bool enabled, TTimerEvent onTimer)
     SetEnabled(enabled);
 }
 
-TTimer::~TTimer()
-{
-    platform::DestroyWindow(window_);
-}
+TTimer::~TTimer() { platform::DestroyWindow(window_); }
 
 void TTimer::SetEnabled(bool enabled)
 {

@@ -16,6 +16,6 @@ using OlvexOpenDecoder = olvex::audio::OpenResult(const std::string &path);
 
 // BASS_StreamCreateFile with `open` in place of the library's own choice of
 // decoder: the same argument checks, errors and stream.
-BASSDEF HSTREAM OLVEX_StreamCreateFileWith(BOOL mem, const void *file, QWORD offset,
-                                           QWORD length, DWORD flags, OlvexOpenDecoder *open);
+BASSDEF HSTREAM OLVEX_StreamCreateFileWith(BOOL mem, const void *file, QWORD offset, QWORD length, DWORD flags,
+                                           OlvexOpenDecoder *open);
 }

@@ -53,8 +53,8 @@ typedef int BOOL;
 #define FALSE 0
 #endif
 
-typedef DWORD HSTREAM; /* file or callback stream */
-typedef DWORD HMUSIC;  /* module music */
+typedef DWORD HSTREAM;  /* file or callback stream */
+typedef DWORD HMUSIC;   /* module music */
 typedef DWORD HCHANNEL; /* any playable channel: a stream or a music */
 typedef DWORD HSYNC;
 typedef DWORD HDSP;
@@ -67,23 +67,23 @@ typedef DWORD HFX;
 
 /* Error codes (BASS_ErrorGetCode). */
 #define BASS_OK 0
-#define BASS_ERROR_MEM 1       /* out of memory */
-#define BASS_ERROR_FILEOPEN 2  /* the file could not be opened */
-#define BASS_ERROR_DRIVER 3    /* no output could be opened, not even the null one */
-#define BASS_ERROR_HANDLE 5    /* unknown or freed handle */
-#define BASS_ERROR_FORMAT 6    /* sample format not supported (rate, channel count) */
-#define BASS_ERROR_POSITION 7  /* position outside the stream */
-#define BASS_ERROR_INIT 8      /* BASS_Init has not succeeded */
-#define BASS_ERROR_ALREADY 14  /* already initialised, or already paused */
+#define BASS_ERROR_MEM 1        /* out of memory */
+#define BASS_ERROR_FILEOPEN 2   /* the file could not be opened */
+#define BASS_ERROR_DRIVER 3     /* no output could be opened, not even the null one */
+#define BASS_ERROR_HANDLE 5     /* unknown or freed handle */
+#define BASS_ERROR_FORMAT 6     /* sample format not supported (rate, channel count) */
+#define BASS_ERROR_POSITION 7   /* position outside the stream */
+#define BASS_ERROR_INIT 8       /* BASS_Init has not succeeded */
+#define BASS_ERROR_ALREADY 14   /* already initialised, or already paused */
 #define BASS_ERROR_NOTPAUSED 16 /* resume of a channel that is not paused */
-#define BASS_ERROR_ILLTYPE 19  /* unsupported sync or effect type */
-#define BASS_ERROR_ILLPARAM 20 /* an argument is invalid */
-#define BASS_ERROR_DEVICE 23   /* unknown device number */
-#define BASS_ERROR_NOPLAY 24   /* the channel is not playing */
-#define BASS_ERROR_NOTFILE 27  /* the call needs a file stream */
-#define BASS_ERROR_NOFX 34     /* effects are not available */
-#define BASS_ERROR_NOTAVAIL 37 /* the requested data is not available */
-#define BASS_ERROR_FILEFORM 41 /* the file's format is not recognised */
+#define BASS_ERROR_ILLTYPE 19   /* unsupported sync or effect type */
+#define BASS_ERROR_ILLPARAM 20  /* an argument is invalid */
+#define BASS_ERROR_DEVICE 23    /* unknown device number */
+#define BASS_ERROR_NOPLAY 24    /* the channel is not playing */
+#define BASS_ERROR_NOTFILE 27   /* the call needs a file stream */
+#define BASS_ERROR_NOFX 34      /* effects are not available */
+#define BASS_ERROR_NOTAVAIL 37  /* the requested data is not available */
+#define BASS_ERROR_FILEFORM 41  /* the file's format is not recognised */
 #define BASS_ERROR_UNKNOWN ((int)-1)
 
 /* Channel flags (BASS_StreamCreate, BASS_ChannelGetFlags). */
@@ -118,42 +118,42 @@ typedef DWORD HFX;
 /* Device information filled by BASS_GetInfo; set `size` before the call.
    The record is 56 bytes; a smaller `size` receives that many leading bytes. */
 typedef struct {
-  DWORD size;      /* in: size of the record, 56 */
-  DWORD flags;     /* 0 */
-  DWORD hwsize;    /* hardware mixing buffers: 0 */
-  DWORD hwfree;    /* 0 */
-  DWORD freesam;   /* 0 */
-  DWORD free3d;    /* 0 */
-  DWORD minrate;   /* lowest channel rate accepted, Hz */
-  DWORD maxrate;   /* highest channel rate accepted, Hz */
-  BOOL eax;        /* FALSE */
-  DWORD a3d;       /* 0 */
-  DWORD dsver;     /* effect level of the output, 8: effects are provided */
-  DWORD latency;   /* output latency, ms */
-  DWORD initflags; /* flags given to BASS_Init */
-  DWORD speakers;  /* output channels, 2 */
+    DWORD size;      /* in: size of the record, 56 */
+    DWORD flags;     /* 0 */
+    DWORD hwsize;    /* hardware mixing buffers: 0 */
+    DWORD hwfree;    /* 0 */
+    DWORD freesam;   /* 0 */
+    DWORD free3d;    /* 0 */
+    DWORD minrate;   /* lowest channel rate accepted, Hz */
+    DWORD maxrate;   /* highest channel rate accepted, Hz */
+    BOOL eax;        /* FALSE */
+    DWORD a3d;       /* 0 */
+    DWORD dsver;     /* effect level of the output, 8: effects are provided */
+    DWORD latency;   /* output latency, ms */
+    DWORD initflags; /* flags given to BASS_Init */
+    DWORD speakers;  /* output channels, 2 */
 } BASS_INFO;
 
 /* Parameter records of the effects (BASS_FXGetParameters/SetParameters). */
 typedef struct {
-  float fCenter;    /* centre frequency, Hz */
-  float fBandwidth; /* bandwidth, semitones */
-  float fGain;      /* gain, dB */
+    float fCenter;    /* centre frequency, Hz */
+    float fBandwidth; /* bandwidth, semitones */
+    float fGain;      /* gain, dB */
 } BASS_FXPARAMEQ;
 
 typedef struct {
-  float fWetDryMix; /* percent */
-  float fFeedback;  /* percent */
-  float fLeftDelay; /* ms */
-  float fRightDelay; /* ms */
-  BOOL lPanDelay;
+    float fWetDryMix;  /* percent */
+    float fFeedback;   /* percent */
+    float fLeftDelay;  /* ms */
+    float fRightDelay; /* ms */
+    BOOL lPanDelay;
 } BASS_FXECHO;
 
 typedef struct {
-  float fInGain;         /* dB */
-  float fReverbMix;      /* dB */
-  float fReverbTime;     /* ms */
-  float fHighFreqRTRatio;
+    float fInGain;     /* dB */
+    float fReverbMix;  /* dB */
+    float fReverbTime; /* ms */
+    float fHighFreqRTRatio;
 } BASS_FXREVERB;
 
 /* Fills `buffer` with up to `length` bytes of the stream's format and returns
@@ -214,8 +214,7 @@ BASSDEF BOOL BASS_GetGlobalVolumes(DWORD *music, DWORD *sample, DWORD *stream);
    mem must be FALSE, offset and length 0; flags: 0. The stream is stopped at
    position 0. Returns the handle, or 0 (BASS_ERROR_FILEOPEN, _FILEFORM,
    _FORMAT, _ILLPARAM, _INIT). Thread-safe; callable from callbacks. */
-BASSDEF HSTREAM BASS_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length,
-                                      DWORD flags);
+BASSDEF HSTREAM BASS_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length, DWORD flags);
 
 /* Creates a stream fed by `proc` at `freq` Hz (100..192000); flags:
    BASS_SAMPLE_8BITS, BASS_SAMPLE_MONO. Returns the handle or 0.
@@ -248,8 +247,7 @@ BASSDEF QWORD BASS_StreamGetLength(HSTREAM handle);
    or 0 (BASS_ERROR_FILEOPEN, _FILEFORM, _ILLPARAM, _INIT). The channel
    functions below apply to it as to a file stream (position, seeking, DSP,
    effects, data, syncs). Thread-safe; callable from callbacks. */
-BASSDEF HMUSIC BASS_MusicLoad(BOOL mem, const void *file, QWORD offset, DWORD length,
-                              DWORD flags);
+BASSDEF HMUSIC BASS_MusicLoad(BOOL mem, const void *file, QWORD offset, DWORD length, DWORD flags);
 
 /* Frees module music. Waits, as BASS_StreamFree. Thread-safe. */
 BASSDEF BOOL BASS_MusicFree(HMUSIC handle);
@@ -318,8 +316,7 @@ BASSDEF BOOL BASS_ChannelSetAttributes(HCHANNEL handle, int freq, int volume, in
    each time the channel has played to its end, once per end. Returns the sync
    handle or 0 (BASS_ERROR_ILLTYPE for other types). Thread-safe; callable
    from callbacks. */
-BASSDEF HSYNC BASS_ChannelSetSync(HCHANNEL handle, DWORD type, QWORD param, SYNCPROC *proc,
-                                  void *user);
+BASSDEF HSYNC BASS_ChannelSetSync(HCHANNEL handle, DWORD type, QWORD param, SYNCPROC *proc, void *user);
 
 /* Adds a DSP callback to the channel; DSPs run in the order they were set.
    Returns its handle or 0. Thread-safe; callable from callbacks. */

@@ -42,15 +42,13 @@ extern "C" {
    outside 100..192000 Hz). Mono files give mono streams; files with more
    than two channels are mixed down to stereo. The length is the duration the
    file declares. */
-BASSDEF HSTREAM BASS_WMA_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length,
-                                          DWORD flags);
+BASSDEF HSTREAM BASS_WMA_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length, DWORD flags);
 
 /* Sets a sync on a stream, as BASS_ChannelSetSync of the main library does:
    type BASS_SYNC_END (param 0) calls `proc` on the main library's sync thread
    each time the stream has played to its end. Returns the sync handle or 0
    (BASS_ERROR_HANDLE, _ILLTYPE). */
-BASSDEF HSYNC BASS_WMA_ChannelSetSync(HSTREAM handle, DWORD type, QWORD param, SYNCPROC *proc,
-                                      void *user);
+BASSDEF HSYNC BASS_WMA_ChannelSetSync(HSTREAM handle, DWORD type, QWORD param, SYNCPROC *proc, void *user);
 
 #ifdef __cplusplus
 }

@@ -6,15 +6,14 @@
 
 extern "C" {
 
-HSTREAM BASS_WMA_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length,
-                                  DWORD flags) {
-  return OLVEX_StreamCreateFileWith(mem, file, offset, length, flags,
-                                    &olvex::audio::open_wma_decoder);
+HSTREAM BASS_WMA_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length, DWORD flags)
+{
+    return OLVEX_StreamCreateFileWith(mem, file, offset, length, flags, &olvex::audio::open_wma_decoder);
 }
 
-HSYNC BASS_WMA_ChannelSetSync(HSTREAM handle, DWORD type, QWORD param, SYNCPROC *proc,
-                              void *user) {
-  return BASS_ChannelSetSync(handle, type, param, proc, user);
+HSYNC BASS_WMA_ChannelSetSync(HSTREAM handle, DWORD type, QWORD param, SYNCPROC *proc, void *user)
+{
+    return BASS_ChannelSetSync(handle, type, param, proc, user);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -12,4 +12,4 @@ namespace olvex::audio {
 // scaled so that a full-scale sine reads about 1.0 at its bin.
 void magnitude_spectrum(const int16_t *frames, size_t size, float *magnitudes);
 
-}  // namespace olvex::audio
+} // namespace olvex::audio

@@ -6,4 +6,4 @@ namespace olvex::audio {
 // call of BASS_Init or BASS_Free from there would wait for itself.
 inline thread_local bool on_library_thread = false;
 
-}  // namespace olvex::audio
+} // namespace olvex::audio

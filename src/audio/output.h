@@ -12,24 +12,24 @@
 namespace olvex::audio {
 
 class Output {
- public:
-  virtual ~Output() = default;
-  // Mixer thread only. Queues `frames` frames and waits for room.
-  virtual void write(const int16_t *data, size_t frames) = 0;
-  // Any thread. Frames heard so far, counted in the written sequence.
-  virtual uint64_t heard() const = 0;
-  // Frames that may be queued but not yet heard.
-  virtual uint32_t latency_frames() const = 0;
-  // Any thread. A waiting write() returns at once, and later ones do not
-  // wait: the mixer is being stopped.
-  virtual void stop_waiting() = 0;
+public:
+    virtual ~Output() = default;
+    // Mixer thread only. Queues `frames` frames and waits for room.
+    virtual void write(const int16_t *data, size_t frames) = 0;
+    // Any thread. Frames heard so far, counted in the written sequence.
+    virtual uint64_t heard() const = 0;
+    // Frames that may be queued but not yet heard.
+    virtual uint32_t latency_frames() const = 0;
+    // Any thread. A waiting write() returns at once, and later ones do not
+    // wait: the mixer is being stopped.
+    virtual void stop_waiting() = 0;
 };
 
 // Which output the environment asks for (see the README, "Audio output").
 struct OutputChoice {
-  enum Kind { device, null, capture } kind = device;
-  std::string capture_path;
-  double speed = 1.0;  // clock speed of the null and capture outputs; 0 = unlimited
+    enum Kind { device, null, capture } kind = device;
+    std::string capture_path;
+    double speed = 1.0; // clock speed of the null and capture outputs; 0 = unlimited
 };
 
 // Reads OLVEX_AUDIO_OUTPUT and OLVEX_AUDIO_SPEED; false when a value is invalid.
@@ -39,7 +39,6 @@ bool read_output_choice(OutputChoice &choice);
 std::unique_ptr<Output> open_device_output(uint32_t rate);
 // A clocked output that discards (path empty) or records into a WAV file;
 // null when the file cannot be created.
-std::unique_ptr<Output> open_clocked_output(uint32_t rate, double speed,
-                                            const std::string &capture_path);
+std::unique_ptr<Output> open_clocked_output(uint32_t rate, double speed, const std::string &capture_path);
 
-}  // namespace olvex::audio
+} // namespace olvex::audio

@@ -13,25 +13,25 @@
 namespace olvex::audio {
 
 class SyncDispatcher {
- public:
-  SyncDispatcher();
-  // Joins the thread; syncs not yet called are dropped.
-  ~SyncDispatcher();
+public:
+    SyncDispatcher();
+    // Joins the thread; syncs not yet called are dropped.
+    ~SyncDispatcher();
 
-  void post(std::shared_ptr<Channel> channel, const SyncCall &call);
+    void post(std::shared_ptr<Channel> channel, const SyncCall &call);
 
- private:
-  struct Event {
-    std::shared_ptr<Channel> channel;
-    SyncCall call;
-  };
-  void run();
+private:
+    struct Event {
+        std::shared_ptr<Channel> channel;
+        SyncCall call;
+    };
+    void run();
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Event> queue_;
-  bool closing_ = false;
-  std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Event> queue_;
+    bool closing_ = false;
+    std::thread thread_;
 };
 
-}  // namespace olvex::audio
+} // namespace olvex::audio

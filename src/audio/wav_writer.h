@@ -12,22 +12,22 @@
 namespace olvex::audio {
 
 class WavWriter {
- public:
-  // Creates (truncates) the file; valid() tells whether that worked.
-  WavWriter(const std::string &path, uint32_t rate);
-  ~WavWriter();
-  WavWriter(const WavWriter &) = delete;
-  WavWriter &operator=(const WavWriter &) = delete;
+public:
+    // Creates (truncates) the file; valid() tells whether that worked.
+    WavWriter(const std::string &path, uint32_t rate);
+    ~WavWriter();
+    WavWriter(const WavWriter &) = delete;
+    WavWriter &operator=(const WavWriter &) = delete;
 
-  bool valid() const { return fd_ >= 0; }
-  void append(const int16_t *frames, size_t count);
+    bool valid() const { return fd_ >= 0; }
+    void append(const int16_t *frames, size_t count);
 
- private:
-  void write_pending();
+private:
+    void write_pending();
 
-  int fd_ = -1;
-  std::vector<int16_t> pending_;
-  uint64_t data_bytes_ = 0;
+    int fd_ = -1;
+    std::vector<int16_t> pending_;
+    uint64_t data_bytes_ = 0;
 };
 
-}  // namespace olvex::audio
+} // namespace olvex::audio

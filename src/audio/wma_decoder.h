@@ -11,4 +11,4 @@ namespace olvex::audio {
 // failure.
 OpenResult open_wma_decoder(const std::string &path);
 
-}  // namespace olvex::audio
+} // namespace olvex::audio

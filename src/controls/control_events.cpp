@@ -31,10 +31,7 @@ std::optional<TMouseButton> MouseButtonOf(Qt::MouseButton button)
     }
 }
 
-TControlEvents::TControlEvents(QObject *sender, bool clickEvents)
-    : sender_(sender), clickEvents_(clickEvents)
-{
-}
+TControlEvents::TControlEvents(QObject *sender, bool clickEvents) : sender_(sender), clickEvents_(clickEvents) {}
 
 void TControlEvents::Click()
 {

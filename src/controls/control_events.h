@@ -4,9 +4,9 @@
 #pragma once
 
 #include <QFlags>
-#include <qnamespace.h>
 #include <functional>
 #include <optional>
+#include <qnamespace.h>
 
 class QObject;
 class QKeyEvent;

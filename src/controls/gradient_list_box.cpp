@@ -42,10 +42,7 @@ int Channel(int from, int to, double fraction)
 
 } // namespace
 
-bool IsUpperChar(char32_t c)
-{
-    return (c >= U'A' && c <= U'Z') || (c >= U'\u0410' && c <= U'\u042F');
-}
+bool IsUpperChar(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'\u0410' && c <= U'\u042F'); }
 
 void DrawGradient(QPainter &Canvas, const QRect &Rect, bool Horizontal, std::span<const QColor> Colours)
 {
@@ -111,10 +108,7 @@ TGradientListBox::~TGradientListBox() = default;
 
 // ---------------------------------------------------------------- properties
 
-void TGradientListBox::Repaint()
-{
-    viewport()->update();
-}
+void TGradientListBox::Repaint() { viewport()->update(); }
 
 void TGradientListBox::SetUseGradient(bool useGradient)
 {
@@ -157,20 +151,14 @@ std::string TGradientListBox::Item(int index) const
     return entry ? entry->text().toStdString() : std::string();
 }
 
-void TGradientListBox::AddItem(const std::string &text)
-{
-    addItem(QString::fromStdString(text));
-}
+void TGradientListBox::AddItem(const std::string &text) { addItem(QString::fromStdString(text)); }
 
 void TGradientListBox::InsertItem(int index, const std::string &text)
 {
     insertItem(index, QString::fromStdString(text));
 }
 
-void TGradientListBox::DeleteItem(int index)
-{
-    delete takeItem(index);
-}
+void TGradientListBox::DeleteItem(int index) { delete takeItem(index); }
 
 int TGradientListBox::ItemIndex() const
 {

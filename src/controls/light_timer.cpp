@@ -36,10 +36,7 @@ TSharedMessageWindow &TimerWindow()
     return window;
 }
 
-UINT_PTR IdOf(TLightTimer *timer)
-{
-    return reinterpret_cast<UINT_PTR>(timer);
-}
+UINT_PTR IdOf(TLightTimer *timer) { return reinterpret_cast<UINT_PTR>(timer); }
 
 } // namespace
 

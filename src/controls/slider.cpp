@@ -27,15 +27,11 @@ constexpr platform::UINT PagingInterval = 400; // ms between steps while a press
 
 constexpr int ImageCount = 4;
 
-std::uint8_t Bit(int index)
-{
-    return static_cast<std::uint8_t>(1u << index);
-}
+std::uint8_t Bit(int index) { return static_cast<std::uint8_t>(1u << index); }
 
 } // namespace
 
-TSlider::TSlider(QWidget *parent)
-    : QWidget(parent), TControlEvents(this, true), thumb_(new TSliderThumb(this))
+TSlider::TSlider(QWidget *parent) : QWidget(parent), TControlEvents(this, true), thumb_(new TSliderThumb(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
@@ -61,10 +57,7 @@ TSlider::TSlider(QWidget *parent)
     AdjustElements();
 }
 
-TSlider::~TSlider()
-{
-    platform::DestroyWindow(window_);
-}
+TSlider::~TSlider() { platform::DestroyWindow(window_); }
 
 // ---------------------------------------------------------------- properties
 
@@ -94,15 +87,9 @@ void TSlider::SetEdgeSize(int size)
     update();
 }
 
-int TSlider::NumThumbStates() const
-{
-    return thumb_->NumStates();
-}
+int TSlider::NumThumbStates() const { return thumb_->NumStates(); }
 
-void TSlider::SetNumThumbStates(int states)
-{
-    thumb_->SetNumStates(states);
-}
+void TSlider::SetNumThumbStates(int states) { thumb_->SetNumStates(states); }
 
 void TSlider::SetOrientation(TSliderOrientation orientation)
 {
@@ -149,10 +136,7 @@ void TSlider::SetMaxValue(int value)
         update();
 }
 
-void TSlider::SetValue(int value)
-{
-    ApplyValue(value);
-}
+void TSlider::SetValue(int value) { ApplyValue(value); }
 
 QByteArray TSlider::SaveUserImages() const
 {
@@ -211,8 +195,8 @@ int TSlider::RulerLength() const
 
 std::int64_t TSlider::OffsetOfValue(std::int64_t value) const
 {
-    const std::int64_t offset =
-        RoundedQuotient(RulerLength() * (value - minValue_), static_cast<std::int64_t>(maxValue_) - minValue_);
+    const std::int64_t offset = RoundedQuotient(RulerLength() * (value - minValue_),
+                                                static_cast<std::int64_t>(maxValue_) - minValue_);
     return Horizontal() ? offset : height() - offset - thumb_->height();
 }
 
@@ -223,8 +207,7 @@ std::int64_t TSlider::ValueOfOffset(std::int64_t offset) const
     // A thumb as long as the ruler cannot travel: it always shows MinValue.
     if (RulerLength() <= 0)
         return minValue_;
-    std::int64_t value =
-        RoundedQuotient(offset * (static_cast<std::int64_t>(maxValue_) - minValue_), RulerLength());
+    std::int64_t value = RoundedQuotient(offset * (static_cast<std::int64_t>(maxValue_) - minValue_), RulerLength());
     if (!(options_ & soSmooth))
         value = value / increment_ * increment_;
     return value + minValue_;
@@ -234,8 +217,7 @@ void TSlider::BuildRuler()
 {
     const QImage &source = RulerImage();
     const int length = std::max(Horizontal() ? width() : height(), 0);
-    QImage ruler(Horizontal() ? QSize(length, source.height()) : QSize(source.width(), length),
-                 QImage::Format_RGB32);
+    QImage ruler(Horizontal() ? QSize(length, source.height()) : QSize(source.width(), length), QImage::Format_RGB32);
     ruler.fill(SliderTransparentColor);
     {
         QPainter painter(&ruler);

@@ -16,8 +16,7 @@ namespace olvex::controls {
 
 QImage DefaultSliderImage(int index)
 {
-    static const std::array<const char *, 4> names = {":/SLD_HTHUMB", ":/SLD_HRULER", ":/SLD_VTHUMB",
-                                                      ":/SLD_VRULER"};
+    static const std::array<const char *, 4> names = {":/SLD_HTHUMB", ":/SLD_HRULER", ":/SLD_VTHUMB", ":/SLD_VRULER"};
     RegisterControlsResources();
     return QImage(QString::fromLatin1(names.at(static_cast<std::size_t>(index))));
 }

@@ -40,10 +40,7 @@ void TSliderThumb::SetNumStates(int numStates)
     update();
 }
 
-void TSliderThumb::FitToImage()
-{
-    resize(image_.width() / numStates_, image_.height());
-}
+void TSliderThumb::FitToImage() { resize(image_.width() / numStates_, image_.height()); }
 
 void TSliderThumb::paintEvent(QPaintEvent *)
 {

@@ -58,8 +58,7 @@ TShiftState ButtonShift(TMouseButton button)
 } // namespace
 
 TTrayIcon::TTrayIcon(QObject *owner)
-    : QObject(owner),
-      cycleTimer_(1000, [this](TLightTimer *) { CycleStep(); }),
+    : QObject(owner), cycleTimer_(1000, [this](TLightTimer *) { CycleStep(); }),
       clickTimer_(1000, [this](TLightTimer *) { ClickTimerExpired(); }),
       exitTimer_(ExitPollInterval, [this](TLightTimer *) { PollExit(); })
 {
@@ -248,7 +247,8 @@ void TTrayIcon::Notification(UINT notification)
         // With a double-click handler, a click waits a double-click time to
         // see whether a second one follows.
         if (OnDblClick) {
-            clickTimer_.SetInterval(static_cast<std::uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval()));
+            clickTimer_.SetInterval(
+                static_cast<std::uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval()));
             clickTimer_.SetEnabled(true);
         }
         DoMouseDown(mbLeft);

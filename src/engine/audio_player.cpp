@@ -24,11 +24,11 @@ constexpr platform::UINT_PTR VisualisationTimerId = 1;
 
 // The plug-in route's bounded waits: rounds and the sleep after each.
 constexpr int PluginStartPolls = 60;
-constexpr int PluginStartSleep = 50;   // ms
+constexpr int PluginStartSleep = 50;    // ms
 constexpr int PluginStartedAfter = 200; // ms of output time
 constexpr int PluginSeekSleeps = 51;
-constexpr int PluginSeekSleep = 40;    // ms
-constexpr int PluginDrainSleep = 50;   // ms
+constexpr int PluginSeekSleep = 40;  // ms
+constexpr int PluginDrainSleep = 50; // ms
 
 // A channel handle of the plug-in route while the plug-in is being started,
 // before the emulator announces its stream.
@@ -48,10 +48,7 @@ void EndOfStreamSync(HSYNC, DWORD, DWORD, void *user)
     platform::PostMessage(static_cast<platform::HWND>(reinterpret_cast<std::uintptr_t>(user)), WM_STREAMEND, 0, 0);
 }
 
-void *AsUserValue(platform::HWND window)
-{
-    return reinterpret_cast<void *>(static_cast<std::uintptr_t>(window));
-}
+void *AsUserValue(platform::HWND window) { return reinterpret_cast<void *>(static_cast<std::uintptr_t>(window)); }
 
 // The library's version number holds the major version in its low word and
 // the minor one in its high word. Compared as a pair, so that 2.0 counts as
@@ -410,8 +407,8 @@ void TAudioPlayer::ShowError(const std::string &text)
 {
     const int code = bass_.Loaded() ? bass_.BASS_ErrorGetCode() : BASS_ERROR_UNKNOWN;
     platform::MessageBox(ownerWindow_,
-                         text + "\r\n(error code: " + std::to_string(static_cast<std::uint32_t>(code)) + ")",
-                         "Error", platform::MB_OK | platform::MB_ICONERROR);
+                         text + "\r\n(error code: " + std::to_string(static_cast<std::uint32_t>(code)) + ")", "Error",
+                         platform::MB_OK | platform::MB_ICONERROR);
 }
 
 // --- Files ----------------------------------------------------------------------------
@@ -423,7 +420,9 @@ bool TAudioPlayer::GetStreamInfo(const std::string &path, TStreamInfo &info, TSu
     info.FileName = path;
     support = skNone;
     pluginIndex = -1;
-    bool result = analysers_ && analysers_->Examine(path, [this] { return WmaAddOnLoaded(); }, info, support);
+    bool result = analysers_ &&
+        analysers_->Examine(
+            path, [this] { return WmaAddOnLoaded(); }, info, support);
     AskPlugins(path, info, support, pluginIndex, result);
     return result;
 }
@@ -661,10 +660,7 @@ void TAudioPlayer::SetSoundEffects(TSoundEffects effects)
     effects_.Apply(bass_, channel_, effects, dx8EffectReady_);
 }
 
-void TAudioPlayer::ResetEffectHandles()
-{
-    effects_.ResetHandles(dx8EffectReady_);
-}
+void TAudioPlayer::ResetEffectHandles() { effects_.ResetHandles(dx8EffectReady_); }
 
 // --- Visualisation -------------------------------------------------------------------
 

@@ -29,7 +29,7 @@ namespace olvex::engine {
 class TAudioPlayer;
 class TStreamAnalysers;
 class TVisualisationOutput;
-}
+} // namespace olvex::engine
 
 namespace olvex::plugins {
 class TPluginConfigForm;
@@ -39,8 +39,7 @@ namespace olvex::engine {
 
 using TNotifyEvent = std::function<void(TAudioPlayer &sender)>;
 using TNotifyNewFFTDataEvent = std::function<void(TAudioPlayer &sender, const TBandOut &bandOut)>;
-using TNotifyPluginEvent =
-    std::function<void(TAudioPlayer &sender, std::uint16_t channels, std::uint32_t sampleRate)>;
+using TNotifyPluginEvent = std::function<void(TAudioPlayer &sender, std::uint16_t channels, std::uint32_t sampleRate)>;
 
 class TAudioPlayer {
 public:
@@ -150,8 +149,7 @@ public:
     // none). A file only a plug-in plays takes the plug-in's title and
     // length. A player that is not ready has no analysers. Raises the Ogg
     // Vorbis analyser's error for a ".ogg" file that cannot be opened.
-    bool GetStreamInfo(const std::string &path, TStreamInfo &info, TSupportKind &support,
-                       std::int32_t &pluginIndex);
+    bool GetStreamInfo(const std::string &path, TStreamInfo &info, TSupportKind &support, std::int32_t &pluginIndex);
     // Makes `path` the current channel, in mode pmReady. Reports a player
     // that is not ready ("Confirm" box), a file nobody accepts, a file no
     // route opens and 8-bit data, and returns false; from the release of the
@@ -204,8 +202,8 @@ private:
     void ReleaseChannel();
     bool OpenOnLibraryRoutes(const std::string &path);
     bool WmaAddOnLoaded();
-    void AskPlugins(const std::string &path, TStreamInfo &info, TSupportKind &support,
-                    std::int32_t &pluginIndex, bool &result);
+    void AskPlugins(const std::string &path, TStreamInfo &info, TSupportKind &support, std::int32_t &pluginIndex,
+                    bool &result);
     void PluginStartSequence();
     void WaitForPluginSeek();
     void PluginEnded();
@@ -246,16 +244,16 @@ private:
     TChannelEffects effects_;
 
     // The plug-in route.
-    bool pluginHost_ = false;              // this player started the host
-    In_Module *pluginModule_ = nullptr;    // chosen by the last Open of a plug-in file
-    bool pluginBusy_ = false;              // a plug-in start or seek waits
-    bool outputStarted_ = false;           // WM_PLUGINSTARTPLAY came for this play
-    bool pluginTrackEnded_ = false;        // the plug-in's file played to its end
+    bool pluginHost_ = false;           // this player started the host
+    In_Module *pluginModule_ = nullptr; // chosen by the last Open of a plug-in file
+    bool pluginBusy_ = false;           // a plug-in start or seek waits
+    bool outputStarted_ = false;        // WM_PLUGINSTARTPLAY came for this play
+    bool pluginTrackEnded_ = false;     // the plug-in's file played to its end
     // Counts Opens and plug-in starts: a wait that dispatches messages tells
     // by it that a nested Open or start replaced the channel it waits on.
     std::uint64_t playGeneration_ = 0;
     std::int32_t pluginIndex_ = 0;
-    std::int32_t pluginVolume_ = 255;      // 0..100 once set on the plug-in route
+    std::int32_t pluginVolume_ = 255; // 0..100 once set on the plug-in route
     std::unique_ptr<plugins::TPluginConfigForm> pluginForm_;
 
     // Visualisation.

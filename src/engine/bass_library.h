@@ -13,7 +13,6 @@ namespace olvex::engine {
 
 // Every function bass.h declares, null while the library is not loaded.
 struct TBassFunctions {
-
 #define OLVEX_BASS_POINTER(name) decltype(&::name) name = nullptr;
     OLVEX_BASS_FUNCTIONS(OLVEX_BASS_POINTER)
 #undef OLVEX_BASS_POINTER

@@ -12,7 +12,6 @@ namespace olvex::engine {
 
 // Every function basswma.h declares, null while the add-on is not loaded.
 struct TBassWmaFunctions {
-
 #define OLVEX_BASSWMA_POINTER(name) decltype(&::name) name = nullptr;
     OLVEX_BASSWMA_FUNCTIONS(OLVEX_BASSWMA_POINTER)
 #undef OLVEX_BASSWMA_POINTER

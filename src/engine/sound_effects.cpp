@@ -12,10 +12,7 @@ namespace {
 // One flanger for the whole process: only one channel carries it at a time.
 TFlanger processFlanger;
 
-std::int16_t Clamp16(int value)
-{
-    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
-}
+std::int16_t Clamp16(int value) { return static_cast<std::int16_t>(std::clamp(value, -32768, 32767)); }
 
 // Removes a present effect; a failed removal keeps the handle for the next try.
 void RemoveEffect(const TBassFunctions &bass, HCHANNEL channel, HFX &effect)
@@ -60,10 +57,7 @@ void TFlanger::Process(void *buffer, DWORD length)
     }
 }
 
-void FlangerProc(HDSP, DWORD, void *buffer, DWORD length, void *)
-{
-    processFlanger.Process(buffer, length);
-}
+void FlangerProc(HDSP, DWORD, void *buffer, DWORD length, void *) { processFlanger.Process(buffer, length); }
 
 void TChannelEffects::Apply(const TBassFunctions &bass, HCHANNEL channel, TSoundEffects flags, bool dx8EffectReady)
 {

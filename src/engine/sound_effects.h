@@ -92,7 +92,7 @@ private:
     HFX reverb_ = 0;
     std::uint16_t echoLevel_ = 16;
     std::uint16_t reverbLevel_ = 16;
-    std::array<float, EqualizerBands> bandGains_{}; // dB
+    std::array<float, EqualizerBands> bandGains_{};                                                           // dB
     std::array<float, EqualizerBands> bandCentres_{80, 170, 310, 600, 1000, 3000, 6000, 10000, 12000, 14000}; // Hz
     std::array<float, EqualizerBands> bandWidths_{4, 4, 4, 4, 5, 6, 5, 4, 3, 3}; // semitones
 };

@@ -11,10 +11,7 @@ namespace olvex::engine {
 
 namespace {
 
-std::uint32_t Milliseconds(double seconds)
-{
-    return static_cast<std::uint32_t>(RoundHalfEven(seconds * 1000));
-}
+std::uint32_t Milliseconds(double seconds) { return static_cast<std::uint32_t>(RoundHalfEven(seconds * 1000)); }
 
 } // namespace
 
@@ -29,10 +26,8 @@ std::string UpperCaseExtension(const std::string &path)
 
 // Created MPEG, Ogg Vorbis, WMA, WAV; freed in the same order.
 TStreamAnalysers::TStreamAnalysers()
-    : mpeg_(std::make_unique<TMpegAudioInfo>()),
-      oggVorbis_(std::make_unique<TOggVorbisInfo>()),
-      wma_(std::make_unique<TWmaInfo>()),
-      wav_(std::make_unique<TWavInfo>())
+    : mpeg_(std::make_unique<TMpegAudioInfo>()), oggVorbis_(std::make_unique<TOggVorbisInfo>()),
+      wma_(std::make_unique<TWmaInfo>()), wav_(std::make_unique<TWavInfo>())
 {
 }
 
@@ -44,8 +39,8 @@ TStreamAnalysers::~TStreamAnalysers()
     wav_.reset();
 }
 
-bool TStreamAnalysers::Examine(const std::string &path, const std::function<bool()> &wmaAddOnLoaded,
-                               TStreamInfo &info, TSupportKind &support)
+bool TStreamAnalysers::Examine(const std::string &path, const std::function<bool()> &wmaAddOnLoaded, TStreamInfo &info,
+                               TSupportKind &support)
 {
     const std::string extension = UpperCaseExtension(path);
     bool accepted = false;

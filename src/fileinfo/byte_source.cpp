@@ -57,7 +57,8 @@ size_t TFileSource::ReadAt(int64_t offset, void *into, size_t count)
     if (fd_ < 0 || offset < 0 || offset >= size_ || count == 0)
         return 0;
     count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), size_ - offset));
-    const bool inWindow = offset >= windowStart_ && offset + static_cast<int64_t>(count) <= windowStart_ + static_cast<int64_t>(windowLength_);
+    const bool inWindow = offset >= windowStart_ &&
+        offset + static_cast<int64_t>(count) <= windowStart_ + static_cast<int64_t>(windowLength_);
     if (!inWindow && (count > WindowSize || !LoadWindowAround(offset, count)))
         return ReadDirect(offset, into, count);
     std::memcpy(into, window_.data() + (offset - windowStart_), count);
@@ -80,7 +81,8 @@ size_t TFileSource::ReadDirect(int64_t offset, void *into, size_t count) const
 {
     size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(fd_, static_cast<uint8_t *>(into) + done, count - done, offset + static_cast<int64_t>(done));
+        const ssize_t n = ::pread(fd_, static_cast<uint8_t *>(into) + done, count - done,
+                                  offset + static_cast<int64_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

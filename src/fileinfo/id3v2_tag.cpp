@@ -19,8 +19,22 @@ constexpr size_t FrameTextSize = 500;
 constexpr size_t FrameCount = 16;
 
 enum FrameIndex : size_t {
-    ftTitle, ftArtist, ftAlbum, ftTrack, ftYear, ftGenre, ftComment, ftComposer, ftEncoder,
-    ftRights, ftLanguage, ftLink, ftRecordingDate, ftOriginalArtist, ftContentGroup, ftOriginalAlbum,
+    ftTitle,
+    ftArtist,
+    ftAlbum,
+    ftTrack,
+    ftYear,
+    ftGenre,
+    ftComment,
+    ftComposer,
+    ftEncoder,
+    ftRights,
+    ftLanguage,
+    ftLink,
+    ftRecordingDate,
+    ftOriginalArtist,
+    ftContentGroup,
+    ftOriginalAlbum,
 };
 
 constexpr std::array<const char *, FrameCount> FrameIDs = {
@@ -28,18 +42,14 @@ constexpr std::array<const char *, FrameCount> FrameIDs = {
     "TENC", "TCOP", "TLAN", "WXXX", "TDRC", "TOPE", "TIT1", "TOAL",
 };
 constexpr std::array<const char *, FrameCount> FrameIDsV22 = {
-    "TT2", "TP1", "TAL", "TRK", "TYE", "TCO", "COM", "TCM",
-    "TEN", "TCR", "TLA", "WXX", "TOR", "TOA", "TT1", "TOT",
+    "TT2", "TP1", "TAL", "TRK", "TYE", "TCO", "COM", "TCM", "TEN", "TCR", "TLA", "WXX", "TOR", "TOA", "TT1", "TOT",
 };
 
 enum TextEncoding : uint8_t { teLatin1 = 0, teUtf16 = 1, teUtf16BE = 2, teUtf8 = 3 };
 
 using FrameTexts = std::array<std::string, FrameCount>;
 
-bool IsUtf16(uint8_t encoding)
-{
-    return encoding == teUtf16 || encoding == teUtf16BE;
-}
+bool IsUtf16(uint8_t encoding) { return encoding == teUtf16 || encoding == teUtf16BE; }
 
 // Reads the units that follow the encoding byte up to a zero unit. A leading
 // byte-order mark sets the byte order and is dropped; without one the order
@@ -110,10 +120,7 @@ std::string ExtractLink(std::string_view text)
     return EightBitToUtf8(TrimControl(TextAfterDescription(text, false)));
 }
 
-std::string TrackPart(const std::string &trackString)
-{
-    return trackString.substr(0, trackString.find('/'));
-}
+std::string TrackPart(const std::string &trackString) { return trackString.substr(0, trackString.find('/')); }
 
 // Numeric references such as "(17)" or "(4)(17)" before the genre's name are dropped.
 std::string GenreName(const std::string &genre)
@@ -124,7 +131,8 @@ std::string GenreName(const std::string &genre)
 
 uint32_t SynchsafeSize(const uint8_t *bytes)
 {
-    return uint32_t(bytes[0] & 0x7F) << 21 | uint32_t(bytes[1] & 0x7F) << 14 | uint32_t(bytes[2] & 0x7F) << 7 | (bytes[3] & 0x7F);
+    return uint32_t(bytes[0] & 0x7F) << 21 | uint32_t(bytes[1] & 0x7F) << 14 | uint32_t(bytes[2] & 0x7F) << 7 |
+        (bytes[3] & 0x7F);
 }
 
 class TFrameScan {
@@ -192,7 +200,8 @@ private:
 
     bool AcceptsEncoding(uint8_t encoding) const
     {
-        return encoding == teLatin1 || encoding == teUtf16 || (version_ == 4 && (encoding == teUtf16BE || encoding == teUtf8));
+        return encoding == teLatin1 || encoding == teUtf16 ||
+            (version_ == 4 && (encoding == teUtf16BE || encoding == teUtf8));
     }
 
     TByteSource &source_;
@@ -207,16 +216,14 @@ int32_t Id3v2TagSize(const uint8_t *header, int64_t fileSize)
 {
     if (std::memcmp(header, "ID3", 3) != 0)
         return 0;
-    int64_t tagSize = int64_t(header[6]) * 2097152 + header[7] * 16384 + header[8] * 128 + header[9] + int64_t(HeaderSize);
+    int64_t tagSize = int64_t(header[6]) * 2097152 + header[7] * 16384 + header[8] * 128 + header[9] +
+        int64_t(HeaderSize);
     if (header[5] & FooterFlag)
         tagSize += HeaderSize;
     return tagSize > fileSize ? 0 : static_cast<int32_t>(tagSize);
 }
 
-void TId3v2Tag::ResetData()
-{
-    *this = TId3v2Tag();
-}
+void TId3v2Tag::ResetData() { *this = TId3v2Tag(); }
 
 bool TId3v2Tag::ReadFromFile(const std::string &fileName)
 {

@@ -12,7 +12,8 @@ const std::array<const char *, 4> MPEGVersionNames = {"MPEG 2.5", "MPEG ?", "MPE
 const std::array<const char *, 4> MPEGLayerNames = {"Layer ?", "Layer III", "Layer II", "Layer I"};
 const std::array<const char *, 5> MPEGModeNames = {"Stereo", "Joint Stereo", "Dual Channel", "Mono", "Unknown"};
 const std::array<const char *, 4> MPEGEmphasisNames = {"None", "50/15 ms", "Unknown", "CCIT J.17"};
-const std::array<const char *, 8> MPEGEncoderNames = {"Unknown", "Xing", "FhG", "LAME", "Blade", "GoGo", "Shine", "QDesign"};
+const std::array<const char *, 8> MPEGEncoderNames = {"Unknown", "Xing", "FhG",   "LAME",
+                                                      "Blade",   "GoGo", "Shine", "QDesign"};
 
 namespace {
 
@@ -86,8 +87,8 @@ int PaddingSize(const FrameHeader &frame)
 
 bool IsFrameHeader(const uint8_t *b)
 {
-    return b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] >> 3 & 3) != mvReserved && (b[1] >> 1 & 3) != mlReserved
-        && (b[2] >> 4) != 15 && (b[2] >> 4) != 0 && (b[2] >> 2 & 3) != 3 && (b[3] & 3) != 2;
+    return b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] >> 3 & 3) != mvReserved && (b[1] >> 1 & 3) != mlReserved &&
+        (b[2] >> 4) != 15 && (b[2] >> 4) != 0 && (b[2] >> 2 & 3) != 3 && (b[3] & 3) != 2;
 }
 
 FrameHeader DecodeFrameHeader(const uint8_t *b)
@@ -168,7 +169,8 @@ void FindFrame(const Block &block, FrameHeader &frame, VBRData &vbr)
         frame.Found = true;
         frame.Position = static_cast<int32_t>(offset);
         frame.Size = static_cast<uint16_t>(length);
-        frame.ZeroAfterHeader = std::all_of(block.begin() + offset + 4, block.begin() + offset + 10, [](uint8_t b) { return b == 0; });
+        frame.ZeroAfterHeader = std::all_of(block.begin() + offset + 4, block.begin() + offset + 10,
+                                            [](uint8_t b) { return b == 0; });
         vbr = FindVBRHeader(block, offset + VBRHeaderDistance(frame));
         return;
     }
@@ -271,10 +273,7 @@ uint16_t TMpegAudioInfo::BitRate() const
     return TableBitRate(frame_);
 }
 
-uint16_t TMpegAudioInfo::SampleRate() const
-{
-    return TableSampleRate(frame_);
-}
+uint16_t TMpegAudioInfo::SampleRate() const { return TableSampleRate(frame_); }
 
 std::string TMpegAudioInfo::ChannelModeName() const
 {

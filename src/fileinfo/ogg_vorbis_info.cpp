@@ -16,7 +16,17 @@ const std::array<const char *, 9> VorbisFieldNames = {
 
 namespace {
 
-enum VorbisField : size_t { vfTitle, vfArtist, vfAlbum, vfTrackNumber, vfDate, vfGenre, vfComment, vfPerformer, vfDescription };
+enum VorbisField : size_t {
+    vfTitle,
+    vfArtist,
+    vfAlbum,
+    vfTrackNumber,
+    vfDate,
+    vfGenre,
+    vfComment,
+    vfPerformer,
+    vfDescription
+};
 
 // A page header with a full segment table.
 constexpr size_t PageHeaderSize = 27 + 255;
@@ -132,10 +142,7 @@ uint16_t ParseTrackNumber(std::string_view value)
 
 } // namespace
 
-void TOggVorbisInfo::Reset()
-{
-    *this = TOggVorbisInfo();
-}
+void TOggVorbisInfo::Reset() { *this = TOggVorbisInfo(); }
 
 bool TOggVorbisInfo::ReadFromFile(const std::string &fileName)
 {

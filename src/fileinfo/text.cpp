@@ -4,8 +4,7 @@
 
 namespace {
 
-template <typename Char>
-bool IsControlOrSpace(Char c)
+template <typename Char> bool IsControlOrSpace(Char c)
 {
     return static_cast<uint32_t>(static_cast<std::make_unsigned_t<Char>>(c)) <= 32;
 }

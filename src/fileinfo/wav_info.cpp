@@ -12,10 +12,7 @@ constexpr size_t HeaderSize = 44;
 
 } // namespace
 
-void TWavInfo::Reset()
-{
-    *this = TWavInfo();
-}
+void TWavInfo::Reset() { *this = TWavInfo(); }
 
 bool TWavInfo::ReadFromFile(const std::string &fileName)
 {
@@ -36,8 +33,8 @@ bool TWavInfo::ReadFromSource(TByteSource &source)
     // Every field is taken at its place in the canonical layout; the chunk
     // list is not walked.
     const uint16_t channels = GetU16LE(h + 22);
-    if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVE", 4) != 0 || std::memcmp(h + 12, "fmt ", 4) != 0
-        || (channels != 1 && channels != 2))
+    if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVE", 4) != 0 || std::memcmp(h + 12, "fmt ", 4) != 0 ||
+        (channels != 1 && channels != 2))
         return true;
     valid_ = true;
     channelCount_ = static_cast<uint8_t>(channels);

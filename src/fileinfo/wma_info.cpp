@@ -139,7 +139,8 @@ private:
         for (uint16_t i = 0; i < count; ++i) {
             uint16_t nameLength = 0, valueType = 0, valueLength = 0;
             std::u16string name, value;
-            if (!cursor_.ReadU16LE(nameLength) || !ReadString(nameLength, name) || !cursor_.ReadU16LE(valueType) || !cursor_.ReadU16LE(valueLength))
+            if (!cursor_.ReadU16LE(nameLength) || !ReadString(nameLength, name) || !cursor_.ReadU16LE(valueType) ||
+                !cursor_.ReadU16LE(valueLength))
                 return false;
             if (valueType != 0) {
                 if (!cursor_.Skip(valueLength))
@@ -186,21 +187,15 @@ private:
 
 bool IsPlausible(const TFileData &data)
 {
-    return data.maxBitRate > 0 && data.maxBitRate < 320000 && (data.channels == 1 || data.channels == 2)
-        && data.sampleRate >= 8000 && data.sampleRate <= 96000 && data.byteRate > 0 && data.byteRate < 40000;
+    return data.maxBitRate > 0 && data.maxBitRate < 320000 && (data.channels == 1 || data.channels == 2) &&
+        data.sampleRate >= 8000 && data.sampleRate <= 96000 && data.byteRate > 0 && data.byteRate < 40000;
 }
 
-std::string TagText(const std::u16string &text)
-{
-    return Utf16ToUtf8(TrimControl(text));
-}
+std::string TagText(const std::u16string &text) { return Utf16ToUtf8(TrimControl(text)); }
 
 } // namespace
 
-void TWmaInfo::Reset()
-{
-    *this = TWmaInfo();
-}
+void TWmaInfo::Reset() { *this = TWmaInfo(); }
 
 bool TWmaInfo::ReadFromFile(const std::string &fileName)
 {

@@ -54,8 +54,7 @@ void ReapLater(pid_t child)
 {
     std::thread([child] {
         int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
 }
 
@@ -75,9 +74,15 @@ void TAppExec::SetWindowState(TWindowState value)
     if (value == windowState_)
         return;
     switch (value) {
-    case wsNormal: showCommand_ = 1; break;
-    case wsMinimized: showCommand_ = 2; break;
-    case wsMaximized: showCommand_ = 3; break;
+    case wsNormal:
+        showCommand_ = 1;
+        break;
+    case wsMinimized:
+        showCommand_ = 2;
+        break;
+    case wsMaximized:
+        showCommand_ = 3;
+        break;
     }
     windowState_ = value;
 }

@@ -14,10 +14,7 @@ TqelSharedMemory::TqelSharedMemory()
 {
 }
 
-TqelSharedMemory::~TqelSharedMemory()
-{
-    CloseMemory();
-}
+TqelSharedMemory::~TqelSharedMemory() { CloseMemory(); }
 
 bool TqelSharedMemory::OpenMemory()
 {
@@ -79,9 +76,9 @@ void TqelSharedMemory::NotifyTarget(std::int32_t wParam, std::int32_t lParam)
         // messages misses notifications rather than holding the player up.
         platform::PostMessageNoWait(targetWindow_, sendingDataMessage_, static_cast<std::uint32_t>(wParam), lParam);
     } else if (msgOutOnErr_) {
-        platform::Application().MessageBox("The application : [" + targetApplication_
-                                               + "] is not active on your system.\n"
-                                                 "The notification message has not been sent.",
+        platform::Application().MessageBox("The application : [" + targetApplication_ +
+                                               "] is not active on your system.\n"
+                                               "The notification message has not been sent.",
                                            "Warning...", platform::MB_OK);
     }
 }

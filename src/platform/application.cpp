@@ -45,10 +45,7 @@ HWND TApplication::Handle()
     return handle_;
 }
 
-QWidget *TApplication::MainForm() const
-{
-    return forms_.empty() ? nullptr : forms_.front().widget;
-}
+QWidget *TApplication::MainForm() const { return forms_.empty() ? nullptr : forms_.front().widget; }
 
 HWND TApplication::MainFormHandle() const
 {
@@ -71,10 +68,7 @@ bool TApplication::Terminated() const
     return terminated_;
 }
 
-void TApplication::ProcessMessages()
-{
-    PumpMessages();
-}
+void TApplication::ProcessMessages() { PumpMessages(); }
 
 void TApplication::Shutdown()
 {

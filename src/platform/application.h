@@ -87,7 +87,7 @@ private:
     HWND mainFormHandle_ = 0;
     std::vector<Form> forms_; // GUI thread only
     bool terminated_ = false;
-    bool shutDown_ = false;   // GUI thread only
+    bool shutDown_ = false; // GUI thread only
 };
 
 // The one application object of the process. Thread: any.

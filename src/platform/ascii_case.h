@@ -7,10 +7,7 @@
 
 namespace olvex::platform {
 
-constexpr char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {

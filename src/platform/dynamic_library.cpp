@@ -6,10 +6,7 @@
 
 namespace olvex::platform {
 
-DynamicLibrary::~DynamicLibrary()
-{
-    Close();
-}
+DynamicLibrary::~DynamicLibrary() { Close(); }
 
 DynamicLibrary::DynamicLibrary(DynamicLibrary &&other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)), error_(std::move(other.error_))

@@ -25,10 +25,7 @@ public:
     // The address of the exported symbol, or nullptr (Error() then names the
     // symbol). Resolve<Fn>() casts it to a function pointer type.
     void *Resolve(const char *name);
-    template <typename Fn> Fn Resolve(const char *name)
-    {
-        return reinterpret_cast<Fn>(Resolve(name));
-    }
+    template <typename Fn> Fn Resolve(const char *name) { return reinterpret_cast<Fn>(Resolve(name)); }
 
     // Closes the library; functions resolved from it become invalid. Safe on
     // a library that is not open.

@@ -23,15 +23,9 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-bool HasSurroundingBlanks(std::string_view name)
-{
-    return !name.empty() && Trim(name).size() != name.size();
-}
+bool HasSurroundingBlanks(std::string_view name) { return !name.empty() && Trim(name).size() != name.size(); }
 
-bool HasLineBreak(std::string_view text)
-{
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 // What one line of an INI text is.
 struct ParsedLine {
@@ -68,7 +62,7 @@ bool IsStorableSection(std::string_view section)
 bool IsStorableKey(std::string_view key)
 {
     return !key.empty() && key.find('=') == std::string_view::npos && !HasLineBreak(key) &&
-           !HasSurroundingBlanks(key) && !key.starts_with('[') && !key.starts_with(';');
+        !HasSurroundingBlanks(key) && !key.starts_with('[') && !key.starts_with(';');
 }
 
 } // namespace
@@ -123,10 +117,7 @@ std::optional<std::string> IniDocument::Value(std::string_view section, std::str
     return std::nullopt;
 }
 
-bool IniDocument::HasSection(std::string_view section) const
-{
-    return FindSection(section).has_value();
-}
+bool IniDocument::HasSection(std::string_view section) const { return FindSection(section).has_value(); }
 
 std::string IniDocument::NewLineBreak() const
 {
@@ -187,10 +178,7 @@ std::string IniDocument::Text() const
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
-std::string IniFile::ResolvedPath() const
-{
-    return ResolveFileNameCase(path_);
-}
+std::string IniFile::ResolvedPath() const { return ResolveFileNameCase(path_); }
 
 std::optional<std::string> IniFile::Read(std::string_view section, std::string_view key) const
 {
@@ -220,7 +208,8 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     std::string text;
     // A file that exists but cannot be read must not be replaced by one that
     // holds only the new key.
-    if (const std::error_code error = detail::ReadWholeFile(path, text); error && error != std::errc::no_such_file_or_directory)
+    if (const std::error_code error = detail::ReadWholeFile(path, text);
+        error && error != std::errc::no_such_file_or_directory)
         fail(error.message());
     IniDocument document(text);
     if (!document.SetValue(section, key, value))

@@ -42,8 +42,8 @@ public:
 
 private:
     struct Line {
-        std::string text;  // without its line break
-        std::string eol;   // "\r\n", "\n", "\r" or "" (last line)
+        std::string text; // without its line break
+        std::string eol;  // "\r\n", "\n", "\r" or "" (last line)
     };
     std::optional<std::size_t> FindSection(std::string_view section) const;
     std::size_t SectionEnd(std::size_t header) const;
@@ -66,12 +66,10 @@ public:
 
     // The value, or `fallback` when the file, the section or the key is
     // missing or the file cannot be read. Raises: nothing.
-    std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view fallback) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
     // The value converted with StrToIntDef (int_conversion.h): `fallback` when
     // missing or not an integer. Raises: nothing.
-    std::int32_t ReadInteger(std::string_view section, std::string_view key,
-                             std::int32_t fallback) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const;
 
     // Writes key=value, creating the file, the section and the key as needed
     // and keeping the rest of the file. Integers are written in decimal.

@@ -66,10 +66,7 @@ MessageBoxRecorder::MessageBoxRecorder()
 {
 }
 
-MessageBoxRecorder::~MessageBoxRecorder()
-{
-    SetMessageBoxPresenter(std::move(previous_));
-}
+MessageBoxRecorder::~MessageBoxRecorder() { SetMessageBoxPresenter(std::move(previous_)); }
 
 void MessageBoxRecorder::Answer(std::vector<int> answers)
 {

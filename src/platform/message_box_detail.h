@@ -16,12 +16,18 @@ struct ButtonSet {
 inline ButtonSet ButtonsOf(UINT flags)
 {
     switch (flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, IDCANCEL}, 2};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, IDRETRY, IDIGNORE}, 3};
-    case MB_YESNOCANCEL: return {{IDYES, IDNO, IDCANCEL}, 3};
-    case MB_YESNO: return {{IDYES, IDNO}, 2};
-    case MB_RETRYCANCEL: return {{IDRETRY, IDCANCEL}, 2};
-    default: return {{IDOK}, 1};
+    case MB_OKCANCEL:
+        return {{IDOK, IDCANCEL}, 2};
+    case MB_ABORTRETRYIGNORE:
+        return {{IDABORT, IDRETRY, IDIGNORE}, 3};
+    case MB_YESNOCANCEL:
+        return {{IDYES, IDNO, IDCANCEL}, 3};
+    case MB_YESNO:
+        return {{IDYES, IDNO}, 2};
+    case MB_RETRYCANCEL:
+        return {{IDRETRY, IDCANCEL}, 2};
+    default:
+        return {{IDOK}, 1};
     }
 }
 

@@ -149,16 +149,16 @@ private:
     }
 
     std::mutex mutex_;
-    std::deque<QueuedItem> items_; // guarded by mutex_
-    bool wakePending_ = false;     // guarded by mutex_
-    bool closed_ = false;          // guarded by mutex_
-    QObject *wakeTarget_;          // guarded by mutex_; owned
+    std::deque<QueuedItem> items_;      // guarded by mutex_
+    bool wakePending_ = false;          // guarded by mutex_
+    bool closed_ = false;               // guarded by mutex_
+    QObject *wakeTarget_;               // guarded by mutex_; owned
     std::unique_ptr<TimerHost> timers_; // owning thread only
 };
 
 std::mutex registryMutex;
 std::unordered_map<HWND, std::shared_ptr<Window>> windows; // guarded by registryMutex
-std::uint64_t windowsCreated = 0;                           // guarded by registryMutex
+std::uint64_t windowsCreated = 0;                          // guarded by registryMutex
 std::atomic<std::uint32_t> handleCounter{0};
 
 std::shared_ptr<Window> FindWindowEntry(HWND handle)
@@ -219,7 +219,9 @@ std::shared_ptr<ThreadQueue> EnsureCurrentQueue()
         // A thread not started by QThread has no event dispatcher; creating an
         // event loop object gives it one, so that its timers run whenever it
         // pumps its messages.
-        { QEventLoop ensureDispatcher; }
+        {
+            QEventLoop ensureDispatcher;
+        }
         workerQueue.queue = std::make_shared<ThreadQueue>(new QObject);
     }
     return workerQueue.queue;
@@ -402,10 +404,7 @@ bool DestroyWindow(HWND handle)
     return true;
 }
 
-bool IsWindow(HWND handle)
-{
-    return handle != 0 && FindWindowEntry(handle) != nullptr;
-}
+bool IsWindow(HWND handle) { return handle != 0 && FindWindowEntry(handle) != nullptr; }
 
 QWidget *WindowWidget(HWND handle)
 {
@@ -499,10 +498,7 @@ void PostQuitMessage(int exitCode)
 
 } // namespace olvex::platform
 
-static void olvexNoteGuiThread()
-{
-    olvex::platform::detail::NoteGuiThread();
-}
+static void olvexNoteGuiThread() { olvex::platform::detail::NoteGuiThread(); }
 Q_COREAPP_STARTUP_FUNCTION(olvexNoteGuiThread)
 
 extern "C" int olvex_PostMessage(uint64_t window, uint32_t msg, uintptr_t wParam, intptr_t lParam)

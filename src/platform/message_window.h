@@ -35,12 +35,12 @@ using UINT_PTR = std::uintptr_t;
 using WindowProc = std::function<LRESULT(UINT msg, WPARAM wParam, LPARAM lParam)>;
 
 inline constexpr UINT WM_NULL = 0x0000;
-inline constexpr UINT WM_CREATE = 0x0001;           // sent by CreateMessageWindow
-inline constexpr UINT WM_DESTROY = 0x0002;          // sent by DestroyWindow
+inline constexpr UINT WM_CREATE = 0x0001;  // sent by CreateMessageWindow
+inline constexpr UINT WM_DESTROY = 0x0002; // sent by DestroyWindow
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUERYENDSESSION = 0x0011;
-inline constexpr UINT WM_QUIT = 0x0012;             // never reaches a handler
-inline constexpr UINT WM_TIMER = 0x0113;            // wParam = timer id, lParam = 0
+inline constexpr UINT WM_QUIT = 0x0012;  // never reaches a handler
+inline constexpr UINT WM_TIMER = 0x0113; // wParam = timer id, lParam = 0
 inline constexpr UINT WM_USER = 0x0400;
 
 // Creates a message window owned by the calling thread and sends it WM_CREATE

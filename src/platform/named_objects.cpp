@@ -48,18 +48,15 @@ namespace {
 using detail::NamedObject;
 using detail::UniqueFd;
 
-std::string NamespaceLockPath()
-{
-    return RuntimeFolder() + "/objects.lock";
-}
+std::string NamespaceLockPath() { return RuntimeFolder() + "/objects.lock"; }
 
 std::string Escape(std::string_view name)
 {
     std::string escaped;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || c == '.'
-            || c == '_' || c == '-') {
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || c == '.' ||
+            c == '_' || c == '-') {
             escaped += c;
         } else {
             char hex[4];
@@ -91,7 +88,8 @@ std::shared_ptr<NamedObject> CreateNew(const std::string &systemName, std::uint3
     if (!fd)
         return nullptr;
     // The umask may have narrowed the mode; it must be exactly 0600.
-    if (::fchmod(fd.Get(), 0600) != 0 || ::ftruncate(fd.Get(), size) != 0 || ::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) {
+    if (::fchmod(fd.Get(), 0600) != 0 || ::ftruncate(fd.Get(), size) != 0 ||
+        ::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) {
         ::shm_unlink(systemName.c_str());
         errno = EIO;
         return nullptr;
@@ -199,10 +197,7 @@ std::unique_ptr<FileMapping> FileMapping::Create(std::string_view name, std::uin
     return object ? std::unique_ptr<FileMapping>(new FileMapping(std::move(object))) : nullptr;
 }
 
-std::uint32_t FileMapping::Size() const
-{
-    return object_->Size();
-}
+std::uint32_t FileMapping::Size() const { return object_->Size(); }
 
 void *FileMapping::MapView(bool readOnly, std::uint32_t bytes)
 {

@@ -68,10 +68,7 @@ Post Decode(const unsigned char *packet)
     return post;
 }
 
-pid_t HandleProcess(HWND window)
-{
-    return static_cast<pid_t>(window >> 32);
-}
+pid_t HandleProcess(HWND window) { return static_cast<pid_t>(window >> 32); }
 
 // The mailbox address of process `pid`; false when the path does not fit.
 bool MailboxAddress(pid_t pid, sockaddr_un &address)
@@ -113,8 +110,8 @@ public:
         // A file of this name can only be the mailbox of an ended process
         // that had our pid.
         ::unlink(address.sun_path);
-        if (::bind(listener.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
-            || ::listen(listener.Get(), 64) != 0)
+        if (::bind(listener.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+            ::listen(listener.Get(), 64) != 0)
             return false;
         path_ = address.sun_path;
         listener_ = std::move(listener);
@@ -159,8 +156,7 @@ private:
         // mailbox from answering anyone else even if it were not.
         ucred peer{};
         socklen_t peerSize = sizeof peer;
-        if (::getsockopt(connection.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0
-            || peer.uid != ::geteuid())
+        if (::getsockopt(connection.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0 || peer.uid != ::geteuid())
             return;
         SetTimeouts(connection.Get());
         unsigned char packet[kPacketSize + 1];
@@ -168,10 +164,10 @@ private:
         if (got != static_cast<ssize_t>(kPacketSize))
             return;
         const Post post = Decode(packet);
-        const unsigned char delivered =
-            HandleProcess(post.window) == ::getpid()
-                    && PostFromOtherProcess(post.window, post.msg, post.wParam, post.lParam)
-                ? 1 : 0;
+        const unsigned char delivered = HandleProcess(post.window) == ::getpid() &&
+                PostFromOtherProcess(post.window, post.msg, post.wParam, post.lParam)
+            ? 1
+            : 0;
         ::send(connection.Get(), &delivered, 1, MSG_NOSIGNAL);
     }
 

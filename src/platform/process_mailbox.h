@@ -34,7 +34,6 @@ enum class MailboxWait {
 // full); the answer is not read.
 // Thread: any; waits at most about a second for an unresponsive receiver,
 // and never with MailboxWait::No.
-bool PostToOtherProcess(HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
-                        MailboxWait wait = MailboxWait::ForAnswer);
+bool PostToOtherProcess(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, MailboxWait wait = MailboxWait::ForAnswer);
 
 } // namespace olvex::platform::detail

@@ -12,8 +12,8 @@ constexpr std::size_t kTableCapacity = kLastRegisteredMessage - kFirstRegistered
 
 bool IsValidName(std::string_view name)
 {
-    return !name.empty() && name.size() <= kNameLimit && name.find('\n') == std::string_view::npos
-        && name.find('\0') == std::string_view::npos;
+    return !name.empty() && name.size() <= kNameLimit && name.find('\n') == std::string_view::npos &&
+        name.find('\0') == std::string_view::npos;
 }
 
 } // namespace

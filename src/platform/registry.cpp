@@ -53,10 +53,7 @@ std::error_code MakeFolders(const std::string &folder)
 
 Registry::Registry(RootKey root) : root_(root) {}
 
-std::string Registry::StorePath()
-{
-    return ConfigHome() + "/olvex-player/registry.ini";
-}
+std::string Registry::StorePath() { return ConfigHome() + "/olvex-player/registry.ini"; }
 
 std::string Registry::SectionName(std::string_view key) const
 {
@@ -122,9 +119,6 @@ void Registry::WriteString(std::string_view name, std::string_view value)
     SaveStore(store, fail);
 }
 
-void Registry::CloseKey()
-{
-    currentKey_.clear();
-}
+void Registry::CloseKey() { currentKey_.clear(); }
 
 } // namespace olvex::platform

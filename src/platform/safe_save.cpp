@@ -51,7 +51,7 @@ int CreateTemporary(const PathParts &parts, std::string &tempPath)
     static std::atomic<unsigned> counter{0};
     for (;;) {
         tempPath = (parts.folder == "/" ? "/" : parts.folder + "/") + "." + parts.name + ".tmp." +
-                   std::to_string(::getpid()) + "." + std::to_string(counter++);
+            std::to_string(::getpid()) + "." + std::to_string(counter++);
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

@@ -49,8 +49,8 @@ struct Entered {
 };
 
 std::mutex enteredMutex;
-std::map<HWND, Entered> entered;        // guarded by enteredMutex
-std::uint64_t applicationSequence = 0;  // guarded by enteredMutex; 0: none entered yet
+std::map<HWND, Entered> entered;       // guarded by enteredMutex
+std::uint64_t applicationSequence = 0; // guarded by enteredMutex; 0: none entered yet
 
 std::string DirectoryPath()
 {
@@ -63,10 +63,7 @@ std::string DirectoryPath()
     return directory;
 }
 
-std::string LockPath()
-{
-    return RuntimeFolder() + "/windows.lock";
-}
+std::string LockPath() { return RuntimeFolder() + "/windows.lock"; }
 
 std::string MakeEntryName(std::uint64_t sequence, HWND handle)
 {
@@ -80,8 +77,8 @@ bool ParseEntryName(const char *name, EntryName &entry)
     std::uint64_t sequence = 0;
     std::uint64_t handle = 0;
     int length = 0;
-    if (std::sscanf(name, "%16" SCNx64 "-%16" SCNx64 "%n", &sequence, &handle, &length) != 2 || length != 33
-        || name[length] != '\0')
+    if (std::sscanf(name, "%16" SCNx64 "-%16" SCNx64 "%n", &sequence, &handle, &length) != 2 || length != 33 ||
+        name[length] != '\0')
         return false;
     entry = {sequence, static_cast<HWND>(handle), name};
     return true;
@@ -116,8 +113,8 @@ bool ParseRecord(const std::string &record, TopLevelWindow &window)
     const std::string ownerText = record.substr(titleEnd + 1);
     std::uint64_t owner = 0;
     int length = 0;
-    if (ownerText.empty() || std::sscanf(ownerText.c_str(), "%16" SCNx64 "%n", &owner, &length) != 1
-        || static_cast<std::size_t>(length) != ownerText.size())
+    if (ownerText.empty() || std::sscanf(ownerText.c_str(), "%16" SCNx64 "%n", &owner, &length) != 1 ||
+        static_cast<std::size_t>(length) != ownerText.size())
         return false;
     window.className = record.substr(0, classEnd);
     window.title = record.substr(classEnd + 1, titleEnd - classEnd - 1);
@@ -136,8 +133,8 @@ UniqueFd Publish(const std::string &directory, const std::string &name, const st
     if (!file)
         return {};
     const std::string path = directory + "/" + name;
-    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0 || !detail::WriteAll(file.Get(), record, 0)
-        || ::rename(draft.c_str(), path.c_str()) != 0) {
+    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0 || !detail::WriteAll(file.Get(), record, 0) ||
+        ::rename(draft.c_str(), path.c_str()) != 0) {
         ::unlink(draft.c_str());
         return {};
     }
@@ -146,10 +143,7 @@ UniqueFd Publish(const std::string &directory, const std::string &name, const st
 
 // True when nobody holds the lock of the open entry file any more: its
 // process has ended. The shared lock taken to find out goes with `probe`.
-bool Unlocked(const UniqueFd &probe)
-{
-    return ::flock(probe.Get(), LOCK_SH | LOCK_NB) == 0;
-}
+bool Unlocked(const UniqueFd &probe) { return ::flock(probe.Get(), LOCK_SH | LOCK_NB) == 0; }
 
 // Removes the entries of ended processes. Called with the directory lock
 // held, which every publication also holds, so no entry is being replaced
@@ -213,7 +207,8 @@ std::vector<TopLevelWindow> ReadEntries(bool walkLimit)
         }
         ::closedir(listing);
     }
-    std::sort(names.begin(), names.end(), [](const EntryName &a, const EntryName &b) { return a.sequence > b.sequence; });
+    std::sort(names.begin(), names.end(),
+              [](const EntryName &a, const EntryName &b) { return a.sequence > b.sequence; });
     std::vector<TopLevelWindow> windows;
     for (const EntryName &entry : names) {
         TopLevelWindow window;
@@ -267,8 +262,7 @@ bool Register(HWND window, const std::string &className, const std::string &titl
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
     return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
-               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive)
-        == 0;
+               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -314,10 +308,7 @@ void UnregisterTopLevelWindow(HWND window)
     entered.erase(found);
 }
 
-std::vector<TopLevelWindow> EnumTopLevelWindows()
-{
-    return ReadEntries(true);
-}
+std::vector<TopLevelWindow> EnumTopLevelWindows() { return ReadEntries(true); }
 
 HWND FindWindow(std::string_view className, std::string_view title)
 {

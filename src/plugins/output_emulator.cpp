@@ -1,10 +1,10 @@
 #include "plugins/output_emulator.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <array>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -18,9 +18,9 @@ namespace olvex::plugins {
 
 bool TEmulatorBass::Complete() const
 {
-    return BASS_StreamCreate && BASS_StreamPlay && BASS_StreamFree && BASS_ChannelIsActive &&
-           BASS_ChannelStop && BASS_ChannelPause && BASS_ChannelResume && BASS_ChannelGetPosition &&
-           BASS_ChannelSetAttributes && BASS_SetGlobalVolumes;
+    return BASS_StreamCreate && BASS_StreamPlay && BASS_StreamFree && BASS_ChannelIsActive && BASS_ChannelStop &&
+        BASS_ChannelPause && BASS_ChannelResume && BASS_ChannelGetPosition && BASS_ChannelSetAttributes &&
+        BASS_SetGlobalVolumes;
 }
 
 namespace OutputEmulator {
@@ -85,12 +85,12 @@ struct TEmulator {
     std::unique_ptr<std::uint8_t[]> RingBuffer; // GUI thread allocates and releases
     std::atomic<std::uint32_t> ReadPos{0};      // moved by the buffer's user
     std::atomic<std::uint32_t> WritePos{0};
-    std::atomic<HSTREAM> StreamHandle{0};       // plug-in thread
-    std::atomic<std::int32_t> SampleRate{0};    // plug-in thread (Open)
+    std::atomic<HSTREAM> StreamHandle{0};    // plug-in thread
+    std::atomic<std::int32_t> SampleRate{0}; // plug-in thread (Open)
     std::atomic<std::int32_t> Channels{0};
     std::atomic<std::int32_t> BitsPerSample{0};
     std::atomic<std::int32_t> StartThreshold{0};
-    std::atomic<std::int32_t> TimeOffset{0};    // plug-in thread (Open, Flush)
+    std::atomic<std::int32_t> TimeOffset{0}; // plug-in thread (Open, Flush)
     std::atomic<std::int64_t> WrittenBytes{0};
     std::atomic<TBufferUser> BufferUser{TBufferUser::None};
     std::atomic<bool> EndOfFile{false};
@@ -103,9 +103,9 @@ struct TEmulator {
     // the change before it copies anything.
     std::atomic<std::uint32_t> Restarts{0};
     TStartTable Starts;
-    std::atomic<HWND> EmulatorWindow{0};        // GUI thread creates and destroys
+    std::atomic<HWND> EmulatorWindow{0}; // GUI thread creates and destroys
     std::atomic<bool> EmulatorReady{false};
-    TEmulatorBass Bass;                         // set before the first plug-in loads
+    TEmulatorBass Bass; // set before the first plug-in loads
     Out_Module Module{};
 };
 
@@ -147,10 +147,7 @@ void TakeBuffer(TBufferUser user, int waitMilliseconds)
     }
 }
 
-void ReleaseBuffer()
-{
-    E().BufferUser.store(TBufferUser::None);
-}
+void ReleaseBuffer() { E().BufferUser.store(TBufferUser::None); }
 
 DWORD ActiveState()
 {
@@ -158,10 +155,7 @@ DWORD ActiveState()
     return stream ? E().Bass.BASS_ChannelIsActive(stream) : BASS_ACTIVE_STOPPED;
 }
 
-std::int32_t BytesPerSecond()
-{
-    return E().BitsPerSample.load() / 8 * E().SampleRate.load() * E().Channels.load();
-}
+std::int32_t BytesPerSecond() { return E().BitsPerSample.load() / 8 * E().SampleRate.load() * E().Channels.load(); }
 
 std::int32_t BytesToMilliseconds(std::uint64_t bytes)
 {
@@ -187,15 +181,11 @@ LPARAM NoteStart()
 
 // --- The Out_Module functions ------------------------------------------------
 
-void Config(olvex_window)
-{
-    platform::MessageBox(0, "No configuration is needed.", "Confirm", platform::MB_OK);
-}
+void Config(olvex_window) { platform::MessageBox(0, "No configuration is needed.", "Confirm", platform::MB_OK); }
 
 void About(olvex_window)
 {
-    platform::MessageBox(0, "This is a Winamp output plug-in emulator using BASS", "Confirm",
-                         platform::MB_OK);
+    platform::MessageBox(0, "This is a Winamp output plug-in emulator using BASS", "Confirm", platform::MB_OK);
 }
 
 LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -243,8 +233,9 @@ int Open(int sampleRate, int channels, int bitsPerSample, int, int)
         flags |= BASS_SAMPLE_8BITS;
     if (channels == 1)
         flags |= BASS_SAMPLE_MONO;
-    const HSTREAM stream =
-        playable ? E().Bass.BASS_StreamCreate(static_cast<DWORD>(sampleRate), flags, EmulatorStreamProc, nullptr) : 0;
+    const HSTREAM stream = playable
+        ? E().Bass.BASS_StreamCreate(static_cast<DWORD>(sampleRate), flags, EmulatorStreamProc, nullptr)
+        : 0;
     int result = -1;
     if (stream) {
         E().SampleRate = sampleRate;
@@ -271,8 +262,7 @@ void PostStartIfDue()
 {
     if (!E().StartPending)
         return;
-    if (FreeSpace() > StartFreeSpace &&
-        Buffered() < 2 * static_cast<std::uint32_t>(E().StartThreshold.load()))
+    if (FreeSpace() > StartFreeSpace && Buffered() < 2 * static_cast<std::uint32_t>(E().StartThreshold.load()))
         return;
     if (!E().StartPending.exchange(false) || !E().StreamHandle.load())
         return;
@@ -312,10 +302,7 @@ int CanWrite()
     return static_cast<int>(FreeSpace()) - 1;
 }
 
-int IsPlaying()
-{
-    return ActiveState() == BASS_ACTIVE_PLAYING ? 1 : 0;
-}
+int IsPlaying() { return ActiveState() == BASS_ACTIVE_PLAYING ? 1 : 0; }
 
 int Pause(int pause)
 {
@@ -381,10 +368,7 @@ int GetOutputTime()
     return BytesToMilliseconds(position);
 }
 
-int GetWrittenTime()
-{
-    return BytesToMilliseconds(static_cast<std::uint64_t>(E().WrittenBytes.load()));
-}
+int GetWrittenTime() { return BytesToMilliseconds(static_cast<std::uint64_t>(E().WrittenBytes.load())); }
 
 // --- The hidden window ---------------------------------------------------------
 
@@ -441,10 +425,7 @@ bool AllocateRingBuffer()
     return E().RingBuffer != nullptr;
 }
 
-void ReleaseRingBuffer()
-{
-    E().RingBuffer.reset();
-}
+void ReleaseRingBuffer() { E().RingBuffer.reset(); }
 
 void SetUp(const TEmulatorBass &bass)
 {
@@ -481,35 +462,17 @@ void ShutDown()
     E().Module.Quit();
 }
 
-Out_Module *Module()
-{
-    return &E().Module;
-}
+Out_Module *Module() { return &E().Module; }
 
-bool Ready()
-{
-    return E().EmulatorReady;
-}
+bool Ready() { return E().EmulatorReady; }
 
-platform::HWND Window()
-{
-    return E().EmulatorWindow;
-}
+platform::HWND Window() { return E().EmulatorWindow; }
 
-void SetSeekWhilePaused()
-{
-    E().SeekWhilePaused = true;
-}
+void SetSeekWhilePaused() { E().SeekWhilePaused = true; }
 
-std::uint32_t BufferedBytes()
-{
-    return Buffered();
-}
+std::uint32_t BufferedBytes() { return Buffered(); }
 
-bool StartFormat(platform::LPARAM start, TOutputFormat &format)
-{
-    return E().Starts.Find(start, format);
-}
+bool StartFormat(platform::LPARAM start, TOutputFormat &format) { return E().Starts.Find(start, format); }
 
 DWORD EmulatorStreamProc(HSTREAM, void *buffer, DWORD length, void *)
 {

@@ -44,10 +44,9 @@ struct TEmulatorBass {
     // (the player's binding of the whole library).
     template <typename Functions> static TEmulatorBass From(const Functions &f)
     {
-        return {f.BASS_StreamCreate,    f.BASS_StreamPlay,        f.BASS_StreamFree,
-                f.BASS_ChannelIsActive, f.BASS_ChannelStop,       f.BASS_ChannelPause,
-                f.BASS_ChannelResume,   f.BASS_ChannelGetPosition, f.BASS_ChannelSetAttributes,
-                f.BASS_SetGlobalVolumes};
+        return {f.BASS_StreamCreate,         f.BASS_StreamPlay,      f.BASS_StreamFree,    f.BASS_ChannelIsActive,
+                f.BASS_ChannelStop,          f.BASS_ChannelPause,    f.BASS_ChannelResume, f.BASS_ChannelGetPosition,
+                f.BASS_ChannelSetAttributes, f.BASS_SetGlobalVolumes};
     }
     bool Complete() const;
 };
@@ -74,8 +73,7 @@ inline constexpr std::uint32_t RingBufferSize = 88200;
 inline constexpr std::uint32_t StartFreeSpace = 8192;
 
 // The bytes of 200 ms of the format: the stream starts with twice that.
-std::int32_t StartThreshold(std::int32_t bitsPerSample, std::int32_t sampleRate,
-                            std::int32_t channels);
+std::int32_t StartThreshold(std::int32_t bitsPerSample, std::int32_t sampleRate, std::int32_t channels);
 
 // The host's set-up. AllocateRingBuffer before SetUp; ReleaseRingBuffer
 // after Quit. Thread: GUI thread.

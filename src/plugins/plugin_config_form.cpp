@@ -55,16 +55,16 @@ TPluginConfigForm::TPluginConfigForm(QWidget *parent) : QDialog(parent)
     labelFont.setPointSize(10);
     setFont(font);
 
-    AddLabel(this, "Label2", 24, 12,
-             "Note : Plug-ins must reside in <program_directory>\\Plugins directory", labelFont);
+    AddLabel(this, "Label2", 24, 12, "Note : Plug-ins must reside in <program_directory>\\Plugins directory",
+             labelFont);
     AddLabel(this, "Label4", 62, 31, "Only Winamp 2 version is acceptable", labelFont);
     AddLabel(this, "Label5", 63, 49, "Maximum 8 plug-ins can be loaded", labelFont);
     PluginFirst = new QCheckBox(QStringLiteral("Plugin First"), this);
     PluginFirst->setObjectName("PluginFirst");
     PluginFirst->setFont(labelFont);
     PluginFirst->setGeometry(24, 74, 88, 17);
-    AddLabel(this, "Label6", 114, 73,
-             "( if checked then Winamp plug-in is applied for the file types which can", labelFont);
+    AddLabel(this, "Label6", 114, 73, "( if checked then Winamp plug-in is applied for the file types which can",
+             labelFont);
     AddLabel(this, "Label7", 122, 90, "be played by both BASS and Winamp plug-in )", labelFont);
     AddLabel(this, "Label1", 44, 116, "Plug-ins", labelFont);
     AddLabel(this, "Label3", 302, 116, "Loaded Plug-ins", labelFont);
@@ -120,10 +120,7 @@ TPluginConfigForm::TPluginConfigForm(QWidget *parent) : QDialog(parent)
     FillPluginList();
 }
 
-TPluginConfigForm::~TPluginConfigForm()
-{
-    platform::DestroyWindow(handle_);
-}
+TPluginConfigForm::~TPluginConfigForm() { platform::DestroyWindow(handle_); }
 
 void TPluginConfigForm::showEvent(QShowEvent *event)
 {
@@ -172,10 +169,7 @@ void TPluginConfigForm::WriteRow(int row, int slot)
     PluginGrid->item(row, 2)->setText(QString::fromStdString(info.FileExtensions));
 }
 
-void TPluginConfigForm::Say(const char *text)
-{
-    platform::MessageBox(handle_, text, "Confirm", platform::MB_OK);
-}
+void TPluginConfigForm::Say(const char *text) { platform::MessageBox(handle_, text, "Confirm", platform::MB_OK); }
 
 QString TPluginConfigForm::SelectedDLLName() const
 {
@@ -251,10 +245,7 @@ void TPluginConfigForm::btnConfigureClick()
     CallSelected("No plug-ins to configure are loaded", "Select plug-in to configure first", true);
 }
 
-void TPluginConfigForm::btnCloseClick()
-{
-    close();
-}
+void TPluginConfigForm::btnCloseClick() { close(); }
 
 void TPluginConfigForm::PluginFirstClick()
 {

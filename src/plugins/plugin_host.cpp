@@ -37,10 +37,7 @@ THost &H()
     return host;
 }
 
-bool ValidIndex(int index)
-{
-    return index >= 0 && index < MaxPlugins;
-}
+bool ValidIndex(int index) { return index >= 0 && index < MaxPlugins; }
 
 // --- What the host puts into a plug-in's visualisation and DSP slots ----------
 
@@ -79,14 +76,13 @@ void FillStubs(In_Module &m)
 bool NameStaysInFolder(const std::string &name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+        name.find('\0') == std::string::npos;
 }
 
 // Owned by the user or root, and writable by nobody else.
 bool OnlyOwnerMayChange(const struct stat &status)
 {
-    return (status.st_uid == ::geteuid() || status.st_uid == 0) &&
-           (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return (status.st_uid == ::geteuid() || status.st_uid == 0) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // Code that another user could have written is not run: neither the file
@@ -97,14 +93,11 @@ bool SafeToLoad(const std::string &folder, const std::string &path)
     struct stat folderStatus {};
     struct stat fileStatus {};
     return ::stat(folder.c_str(), &folderStatus) == 0 && S_ISDIR(folderStatus.st_mode) &&
-           OnlyOwnerMayChange(folderStatus) && ::stat(path.c_str(), &fileStatus) == 0 &&
-           S_ISREG(fileStatus.st_mode) && OnlyOwnerMayChange(fileStatus);
+        OnlyOwnerMayChange(folderStatus) && ::stat(path.c_str(), &fileStatus) == 0 && S_ISREG(fileStatus.st_mode) &&
+        OnlyOwnerMayChange(fileStatus);
 }
 
-std::string PluginsFolder()
-{
-    return GetProgramDir() + "Plugins";
-}
+std::string PluginsFolder() { return GetProgramDir() + "Plugins"; }
 
 // The load address of the shared object that holds `symbol`.
 const void *LoadAddress(void *symbol)
@@ -113,10 +106,7 @@ const void *LoadAddress(void *symbol)
     return ::dladdr(symbol, &info) != 0 ? info.dli_fbase : nullptr;
 }
 
-char AsciiUpper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string AsciiUpper(std::string text)
 {
@@ -129,15 +119,24 @@ std::string AsciiUpper(std::string text)
 std::string PluginResultText(int code)
 {
     switch (code) {
-    case prEmulatorNotReady: return "Load denied : Output plug-in is not ready";
-    case prAlreadyLoaded: return "Load denied : Already loaded before";
-    case prNoSpace: return "Load denied : No space to load";
-    case prCannotLoad: return "Load denied : Unknown Error";
-    case prNotInputPlugin: return "Load denied : Not valid Winamp 2 input plug-in";
-    case prCannotFree: return "Cannot unload : Unknown Error";
-    case prNotLoaded: return "Cannot unload : Plug-in is not loaded";
-    case prInUse: return "Cannot unload : Plug-in is in use";
-    default: return "";
+    case prEmulatorNotReady:
+        return "Load denied : Output plug-in is not ready";
+    case prAlreadyLoaded:
+        return "Load denied : Already loaded before";
+    case prNoSpace:
+        return "Load denied : No space to load";
+    case prCannotLoad:
+        return "Load denied : Unknown Error";
+    case prNotInputPlugin:
+        return "Load denied : Not valid Winamp 2 input plug-in";
+    case prCannotFree:
+        return "Cannot unload : Unknown Error";
+    case prNotLoaded:
+        return "Cannot unload : Plug-in is not loaded";
+    case prInUse:
+        return "Cannot unload : Plug-in is in use";
+    default:
+        return "";
     }
 }
 
@@ -170,20 +169,11 @@ void FreePlugins()
     H().PluginInUse = -1;
 }
 
-void SetPlayerWindow(platform::HWND window)
-{
-    H().PlayerWindow = window;
-}
+void SetPlayerWindow(platform::HWND window) { H().PlayerWindow = window; }
 
-platform::HWND PlayerWindow()
-{
-    return H().PlayerWindow;
-}
+platform::HWND PlayerWindow() { return H().PlayerWindow; }
 
-platform::HWND GetEmulatorWindow()
-{
-    return OutputEmulator::Window();
-}
+platform::HWND GetEmulatorWindow() { return OutputEmulator::Window(); }
 
 int LoadPlugin(const std::string &name)
 {
@@ -194,7 +184,7 @@ int LoadPlugin(const std::string &name)
             return prAlreadyLoaded;
     }
     const auto emptySlot = std::find_if(H().Slots.begin(), H().Slots.end(),
-                                   [](const TSlot &slot) { return slot.Module == nullptr; });
+                                        [](const TSlot &slot) { return slot.Module == nullptr; });
     if (emptySlot == H().Slots.end())
         return prNoSpace;
 
@@ -222,11 +212,11 @@ int LoadPlugin(const std::string &name)
     emptySlot->Module = module;
     emptySlot->Library = std::move(library);
     emptySlot->Info = TPluginInfo{name,
-                             module->version,
-                             module->description ? module->description : "",
-                             module->FileExtensions ? module->FileExtensions : "",
-                             module->is_seekable,
-                             loadAddress};
+                                  module->version,
+                                  module->description ? module->description : "",
+                                  module->FileExtensions ? module->FileExtensions : "",
+                                  module->is_seekable,
+                                  loadAddress};
     return prDone;
 }
 
@@ -275,10 +265,7 @@ int SelectPlugin(int index)
     return 0;
 }
 
-int ActivePlugin()
-{
-    return H().ActivePlugin;
-}
+int ActivePlugin() { return H().ActivePlugin; }
 
 void ClearActivePlugin()
 {
@@ -286,15 +273,9 @@ void ClearActivePlugin()
         H().ActivePlugin = -1;
 }
 
-void SetPluginInUse(int index)
-{
-    H().PluginInUse = GetPlugin(index) ? index : -1;
-}
+void SetPluginInUse(int index) { H().PluginInUse = GetPlugin(index) ? index : -1; }
 
-int PluginInUse()
-{
-    return H().PluginInUse;
-}
+int PluginInUse() { return H().PluginInUse; }
 
 int OutputTime(bool fromEmulator)
 {
@@ -304,15 +285,9 @@ int OutputTime(bool fromEmulator)
     return active && active->GetOutputTime ? active->GetOutputTime() : 0;
 }
 
-void SetSeekWhilePaused()
-{
-    OutputEmulator::SetSeekWhilePaused();
-}
+void SetSeekWhilePaused() { OutputEmulator::SetSeekWhilePaused(); }
 
-bool OutputDrained()
-{
-    return OutputEmulator::BufferedBytes() == 0;
-}
+bool OutputDrained() { return OutputEmulator::BufferedBytes() == 0; }
 
 std::string GetProgramDir()
 {

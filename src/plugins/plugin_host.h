@@ -25,7 +25,7 @@ inline constexpr platform::UINT WM_SETPLUGINFIRST = platform::WM_USER + 109;
 
 // A loaded plug-in's description (a copy; owns its texts).
 struct TPluginInfo {
-    std::string DLLName;        // the file name given to LoadPlugin
+    std::string DLLName; // the file name given to LoadPlugin
     std::int32_t ModuleVersion = 0;
     std::string Description;
     std::string FileExtensions; // the module's first extension group
@@ -41,9 +41,9 @@ enum TPluginResult : int {
     prEmulatorNotReady = 1,
     prAlreadyLoaded = 2,
     prNoSpace = 3,
-    prCannotLoad = 4,    // also: a name outside the folder, a file others may change
+    prCannotLoad = 4, // also: a name outside the folder, a file others may change
     prNotInputPlugin = 5,
-    prCannotFree = 6,    // never returned here: releasing a shared object does not fail
+    prCannotFree = 6, // never returned here: releasing a shared object does not fail
     prNotLoaded = 7,
     prInUse = 8,
 };
@@ -103,9 +103,9 @@ std::string ExtensionKey(const std::string &path);
 bool ExtensionsMatch(const std::string &fileExtensions, const std::string &key);
 
 struct TPluginChoice {
-    int Index = -1;        // the last slot asked (-1: none matched the key)
-    bool Taken = false;    // that slot reported a length above 0
-    std::string Title;     // its title, when taken
+    int Index = -1;          // the last slot asked (-1: none matched the key)
+    bool Taken = false;      // that slot reported a length above 0
+    std::string Title;       // its title, when taken
     std::int32_t Length = 0; // its length in ms, when taken
 };
 // Offers `path` to every loaded slot from 0 to 7 whose extensions match the

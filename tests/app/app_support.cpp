@@ -55,10 +55,7 @@ std::string ReadFile(const std::string &path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string TempFolder::Path(const std::string &name) const
 {
@@ -85,10 +82,7 @@ ProgramFolder::ProgramFolder()
     ::setenv("OLVEX_PROGRAM_DIR", Path().c_str(), 1);
 }
 
-ProgramFolder::~ProgramFolder()
-{
-    ::setenv("OLVEX_PROGRAM_DIR", BuildProgramDir().c_str(), 1);
-}
+ProgramFolder::~ProgramFolder() { ::setenv("OLVEX_PROGRAM_DIR", BuildProgramDir().c_str(), 1); }
 
 void ProgramFolder::WriteOptions(const std::string &name, const std::string &bytes) const
 {
@@ -108,10 +102,7 @@ PlayerSession::PlayerSession(std::vector<std::string> parameters, const std::fun
     form1_->show();
 }
 
-PlayerSession::~PlayerSession()
-{
-    End();
-}
+PlayerSession::~PlayerSession() { End(); }
 
 void PlayerSession::End()
 {
@@ -131,10 +122,7 @@ void ClickEntry(TForm1 &form, int index)
     QTest::mouseClick(form.list->viewport(), Qt::LeftButton, {}, form.list->visualItemRect(entry).center());
 }
 
-MenuWatch::MenuWatch(QMenu *menu) : menu_(menu)
-{
-    menu_->installEventFilter(this);
-}
+MenuWatch::MenuWatch(QMenu *menu) : menu_(menu) { menu_->installEventFilter(this); }
 
 bool MenuWatch::eventFilter(QObject *watched, QEvent *event)
 {
@@ -170,10 +158,7 @@ TForm1 &PlayerTest::Start(std::vector<std::string> parameters)
     return session_->Form1();
 }
 
-void PlayerTest::End()
-{
-    session_.reset();
-}
+void PlayerTest::End() { session_.reset(); }
 
 std::vector<std::string> PlayerTest::Names() const
 {
@@ -183,10 +168,7 @@ std::vector<std::string> PlayerTest::Names() const
     return names;
 }
 
-std::vector<std::string> PlayerTest::Paths() const
-{
-    return Form().L->Paths();
-}
+std::vector<std::string> PlayerTest::Paths() const { return Form().L->Paths(); }
 
 std::vector<std::string> PlayerTest::BoxTexts() const
 {

@@ -62,8 +62,7 @@ public:
 // shutdown does.
 class PlayerSession {
 public:
-    explicit PlayerSession(std::vector<std::string> parameters = {},
-                           const std::function<void(TForm1 &)> &prepare = {});
+    explicit PlayerSession(std::vector<std::string> parameters = {}, const std::function<void(TForm1 &)> &prepare = {});
     ~PlayerSession();
     PlayerSession(const PlayerSession &) = delete;
     PlayerSession &operator=(const PlayerSession &) = delete;

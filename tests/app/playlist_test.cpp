@@ -92,8 +92,9 @@ TEST_F(PlaylistTest, ScanAddsExactlyMp3FilesOfTheWholeTree)
 
     form.ScanFolder(root);
     EXPECT_EQ(Sorted(Names()), (std::vector<std::string>{"a", "d", "e", "f", "h"}));
-    EXPECT_EQ(Sorted(Paths()), (std::vector<std::string>{root + "/.hidden/h.mp3", root + "/Live.mp3/e.mp3",
-                                                         root + "/a.mp3", root + "/c/d.mp3", root + "/out/f.mp3"}));
+    EXPECT_EQ(Sorted(Paths()),
+              (std::vector<std::string>{root + "/.hidden/h.mp3", root + "/Live.mp3/e.mp3", root + "/a.mp3",
+                                        root + "/c/d.mp3", root + "/out/f.mp3"}));
 
     // The scan window passes its folder through the hidden memo and a
     // trailing separator, then hides.

@@ -82,8 +82,9 @@ TEST_F(ScanWindowTest, TheButtonScansTheSelectedFolderAndHidesTheWindow)
     EXPECT_FALSE(scan.isVisible());
     std::vector<std::string> paths = Paths();
     std::sort(paths.begin(), paths.end());
-    EXPECT_EQ(paths, (std::vector<std::string>{desktop_ + "/Music/Sub/b.mp3", desktop_ + "/Music/a.mp3",
-                                               desktop_ + "/top.mp3"}));
+    EXPECT_EQ(
+        paths,
+        (std::vector<std::string>{desktop_ + "/Music/Sub/b.mp3", desktop_ + "/Music/a.mp3", desktop_ + "/top.mp3"}));
 
     // A right click selects; the tree keeps its state between showings.
     form.Clearall1->trigger();

@@ -44,8 +44,8 @@ TEST_F(StartupTest, StoredPositionAndVolume)
     // leaves the player at the volume 20 set before the file is read.
     for (const Case &c : std::initializer_list<Case>{
              {"0", 0, 20}, {"-7", 0, 20}, {"40", 40, 40}, {"100", 100, 100}, {"250", 100, 100}, {"x", 15, 15}}) {
-        program_.WriteOptions("Ini.ini", std::string("[position]\r\nx=200\r\ny=100\r\n[Player]\r\nMode=") + c.mode +
-                                             "\r\npos=5000\r\n");
+        program_.WriteOptions(
+            "Ini.ini", std::string("[position]\r\nx=200\r\ny=100\r\n[Player]\r\nMode=") + c.mode + "\r\npos=5000\r\n");
         TForm1 &form = Start();
         EXPECT_EQ(form.pos(), QPoint(200, 100)) << c.mode;
         EXPECT_EQ(form.vol->Value(), c.slider) << c.mode;
@@ -56,8 +56,8 @@ TEST_F(StartupTest, StoredPositionAndVolume)
 
 TEST_F(StartupTest, CommandLineAddsExactlyTheMp3Files)
 {
-    const std::vector<std::string> parameters = {songs_.Path("a.mp3"), songs_.Path("b.MP3"),
-                                                 songs_.Path("c.txt"), "d.mp3"};
+    const std::vector<std::string> parameters = {songs_.Path("a.mp3"), songs_.Path("b.MP3"), songs_.Path("c.txt"),
+                                                 "d.mp3"};
     Start(parameters);
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "d"}));
     EXPECT_EQ(Paths(), (std::vector<std::string>{parameters[0], "d.mp3"}));

@@ -59,7 +59,9 @@ TEST(DisplayTexts, TitleScrollsBackToItselfAfterOneTurn)
         EXPECT_EQ(scrolled == title, tick == 12) << tick;
     }
     // A character outside the basic plane moves as one.
-    EXPECT_EQ(RotatedRight(QString::fromUtf8("ab\xF0\x9F\x8E\xB5")), QString::fromUtf8("\xF0\x9F\x8E\xB5" "ab"));
+    EXPECT_EQ(RotatedRight(QString::fromUtf8("ab\xF0\x9F\x8E\xB5")),
+              QString::fromUtf8("\xF0\x9F\x8E\xB5"
+                                "ab"));
 }
 
 TEST(RandomGenerator, StartsFromZeroAndGivesTheKnownSequence)

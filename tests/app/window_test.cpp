@@ -74,8 +74,8 @@ TEST_F(WindowTest, HiddenControlsLieOutsideTheClientArea)
 {
     TForm1 &form = Start();
     const QRect client(0, 0, 506, 463);
-    for (QWidget *hidden : std::initializer_list<QWidget *>{form.L, form.memo1, form.r, form.x, form.y, form.n,
-                                                            form.p, form.s, form.pa, form.pl, form.op})
+    for (QWidget *hidden : std::initializer_list<QWidget *>{form.L, form.memo1, form.r, form.x, form.y, form.n, form.p,
+                                                            form.s, form.pa, form.pl, form.op})
         EXPECT_FALSE(client.intersects(hidden->geometry())) << hidden->geometry().x();
     EXPECT_EQ(form.n->text(), ">");
     EXPECT_EQ(form.p->text(), "<");

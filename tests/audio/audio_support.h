@@ -15,10 +15,10 @@
 std::string fixture(const std::string &name);
 
 struct Pcm {
-  int rate = 0;
-  int channels = 0;
-  std::vector<int16_t> samples;  // interleaved
-  size_t frames() const { return channels ? samples.size() / channels : 0; }
+    int rate = 0;
+    int channels = 0;
+    std::vector<int16_t> samples; // interleaved
+    size_t frames() const { return channels ? samples.size() / channels : 0; }
 };
 
 // Writes 16-bit PCM as a WAV file.
@@ -32,24 +32,23 @@ Pcm decode_mp3(const std::string &path);
 // BASS_Init on the capture output (OLVEX_AUDIO_OUTPUT=capture:...) with the
 // given clock speed; BASS_Free on destruction unless finish() was called.
 class CaptureSession {
- public:
-  explicit CaptureSession(const std::string &speed = "max");
-  ~CaptureSession();
-  CaptureSession(const CaptureSession &) = delete;
-  CaptureSession &operator=(const CaptureSession &) = delete;
+public:
+    explicit CaptureSession(const std::string &speed = "max");
+    ~CaptureSession();
+    CaptureSession(const CaptureSession &) = delete;
+    CaptureSession &operator=(const CaptureSession &) = delete;
 
-  const std::filesystem::path &folder() const { return folder_; }
-  // BASS_Free, then the captured audio (44,100 Hz stereo).
-  Pcm finish();
+    const std::filesystem::path &folder() const { return folder_; }
+    // BASS_Free, then the captured audio (44,100 Hz stereo).
+    Pcm finish();
 
- private:
-  std::filesystem::path folder_;
-  bool freed_ = false;
+private:
+    std::filesystem::path folder_;
+    bool freed_ = false;
 };
 
 // Polls until `done` holds; false after a generous deadline (a hang guard).
-bool wait_until(const std::function<bool()> &done,
-                std::chrono::seconds deadline = std::chrono::seconds(60));
+bool wait_until(const std::function<bool()> &done, std::chrono::seconds deadline = std::chrono::seconds(60));
 
 // An end sync that counts how often it was called.
 void count_sync(HSYNC, DWORD, DWORD, void *user);

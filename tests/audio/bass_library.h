@@ -4,10 +4,9 @@
 
 #include "bass_functions.h"
 
-
 struct BassLibrary {
 #define OLVEX_BASS_POINTER(name) decltype(&::name) name = nullptr;
-  OLVEX_BASS_FUNCTIONS(OLVEX_BASS_POINTER)
+    OLVEX_BASS_FUNCTIONS(OLVEX_BASS_POINTER)
 #undef OLVEX_BASS_POINTER
 };
 
@@ -16,8 +15,8 @@ const BassLibrary &bass();
 
 // The WMA add-on, loaded the same way after libbass.so.
 struct BassWmaLibrary {
-  decltype(&::BASS_WMA_StreamCreateFile) BASS_WMA_StreamCreateFile = nullptr;
-  decltype(&::BASS_WMA_ChannelSetSync) BASS_WMA_ChannelSetSync = nullptr;
+    decltype(&::BASS_WMA_StreamCreateFile) BASS_WMA_StreamCreateFile = nullptr;
+    decltype(&::BASS_WMA_ChannelSetSync) BASS_WMA_ChannelSetSync = nullptr;
 };
 
 const BassWmaLibrary &basswma();

@@ -64,8 +64,7 @@ Ink InkIn(const QImage &picture, int left, int right, const QRect &entry)
 
 // The column range each character of `text` is drawn in (inside its
 // advance, one pixel in from each side, so neighbours do not bleed in).
-std::vector<std::pair<int, int>> CharacterColumns(const TGradientListBox &list, const QRect &entry,
-                                                  const QString &text)
+std::vector<std::pair<int, int>> CharacterColumns(const TGradientListBox &list, const QRect &entry, const QString &text)
 {
     std::vector<std::pair<int, int>> columns;
     const QFontMetrics metrics(list.font());
@@ -230,8 +229,8 @@ TEST(ControlsGradientListBox, DrawGradientShortExtents)
         std::vector<QColor> rows;
     };
     const std::vector<Case> cases = {
-        {1, 2, {c[0]}},       // a single row: the segment's first colour
-        {2, 5, {c[3], c[4]}}, // segments of no length, then the last over both rows
+        {1, 2, {c[0]}},             // a single row: the segment's first colour
+        {2, 5, {c[3], c[4]}},       // segments of no length, then the last over both rows
         {3, 5, {c[0], c[1], c[2]}}, // segments rounded past the end stay inside
         {0, 2, {}},
     };
@@ -318,7 +317,7 @@ TEST(ControlsGradientListBox, MouseSelectionAndClicks)
 
     QTest::mouseClick(viewport, Qt::LeftButton, {}, shown.EntryCentre(2));
     EXPECT_EQ(list.ItemIndex(), 2);
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, shown.EntryCentre(2)); // again: again a click
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, shown.EntryCentre(2));                  // again: again a click
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, shown.EntryCentre(2)); // stays selected
     EXPECT_EQ(list.ItemIndex(), 2);
     QTest::mouseClick(viewport, Qt::RightButton, {}, shown.EntryCentre(3)); // the right button selects nothing
@@ -353,7 +352,7 @@ TEST(ControlsGradientListBox, KeyboardSelection)
     EXPECT_EQ(list.ItemIndex(), 39);
     EXPECT_TRUE(list.verticalScrollBar()->isVisible());
     EXPECT_TRUE(list.viewport()->rect().contains(shown.EntryRect(39))); // scrolled into view
-    QTest::keyClick(&list, Qt::Key_Down); // nothing below: no change, no click
+    QTest::keyClick(&list, Qt::Key_Down);                               // nothing below: no change, no click
     QTest::keyClick(&list, Qt::Key_Home);
     EXPECT_EQ(list.ItemIndex(), 0);
     QTest::keyClick(&list, Qt::Key_PageDown);

@@ -12,8 +12,7 @@
 
 namespace olvex::controls::testing {
 
-template <class Condition>
-bool PumpUntil(Condition condition, int rounds = 2000)
+template <class Condition> bool PumpUntil(Condition condition, int rounds = 2000)
 {
     for (int i = 0; i < rounds; ++i) {
         platform::PumpMessages();

@@ -81,12 +81,12 @@ TEST(ControlsSlider, RulerPiecesForShortAndOddRulers)
         std::vector<TRulerPiece> pieces;
     };
     const std::vector<Case> cases = {
-        {10, 10, 2, {{0, 8, 0}, {8, 2, 8}}},             // exactly the picture
-        {12, 10, 2, {{0, 8, 0}, {8, 4, 6}}},             // the last piece overlaps the first's end
-        {5, 10, 2, {{0, 8, 0}}},                         // shorter than the picture: clipped left end
-        {0, 10, 2, {{0, 8, 0}}},                         // nothing to see
-        {20, 4, 2, {{0, 2, 0}, {18, 2, 2}}},             // no middle: the two ends only
-        {9, 10, 0, {{0, 10, 0}}},                        // no ends kept
+        {10, 10, 2, {{0, 8, 0}, {8, 2, 8}}}, // exactly the picture
+        {12, 10, 2, {{0, 8, 0}, {8, 4, 6}}}, // the last piece overlaps the first's end
+        {5, 10, 2, {{0, 8, 0}}},             // shorter than the picture: clipped left end
+        {0, 10, 2, {{0, 8, 0}}},             // nothing to see
+        {20, 4, 2, {{0, 2, 0}, {18, 2, 2}}}, // no middle: the two ends only
+        {9, 10, 0, {{0, 10, 0}}},            // no ends kept
     };
     for (const Case &c : cases)
         EXPECT_EQ(RulerPieces(c.length, c.sourceLength, c.edge), c.pieces)
@@ -97,7 +97,7 @@ TEST(ControlsSlider, TickScaleKeepsTicksApart)
 {
     EXPECT_EQ(TickScale(100, 10, 131), 1);
     EXPECT_EQ(TickScale(1000, 10, 131), 4);
-    EXPECT_EQ(TickScale(10, 10, 0), 2);                      // a ruler of no length: one tick
+    EXPECT_EQ(TickScale(10, 10, 0), 2); // a ruler of no length: one tick
     // A wide range on a short ruler is found at once, not counted up to:
     // 33 ticks, (131 - 33) div 32 = 3 pixels apart, where 34 would be 2 apart.
     const std::int64_t k = TickScale(4294967295LL, 1, 131);
@@ -224,7 +224,7 @@ TEST(ControlsSlider, PressAndHoldPagesUntilTheThumbPassesThePointer)
     slider.OnMouseDown = [&](QObject *, TMouseButton, TShiftState, int, int) { downs.push_back(slider.Value()); };
 
     QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(2, 8));
-    EXPECT_EQ(downs, std::vector<int>{30}); // OnMouseDown comes before the first step
+    EXPECT_EQ(downs, std::vector<int>{30});   // OnMouseDown comes before the first step
     EXPECT_EQ(changes, std::vector<int>{20}); // one step at once
     EXPECT_TRUE(slider.ClickRepeat());
     EXPECT_TRUE(slider.TimerActive());
@@ -389,12 +389,12 @@ TEST(ControlsSlider, DamagedStoredImagesAreRefused)
     form.SetImageVRuler(Filled({8, 12}, Qt::red));
     const QByteArray stored = form.SaveUserImages();
     const std::vector<QByteArray> damaged = {
-        stored.left(3),                                // length cut short
-        stored.left(stored.size() - 1),                // picture cut short
-        stored + QByteArray(1, '\0'),                  // trailing bytes
-        QByteArray(1, '\x10'),                         // unknown picture bit
-        QByteArray("\x01\xff\xff\xff\xff", 5),         // length beyond the data
-        QByteArray("\x01\x03\x00\x00\x00xyz", 8),      // not a picture
+        stored.left(3),                           // length cut short
+        stored.left(stored.size() - 1),           // picture cut short
+        stored + QByteArray(1, '\0'),             // trailing bytes
+        QByteArray(1, '\x10'),                    // unknown picture bit
+        QByteArray("\x01\xff\xff\xff\xff", 5),    // length beyond the data
+        QByteArray("\x01\x03\x00\x00\x00xyz", 8), // not a picture
     };
     for (const QByteArray &data : damaged) {
         TSlider slider;

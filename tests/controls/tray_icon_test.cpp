@@ -99,10 +99,12 @@ using Log = std::vector<std::string>;
 TEST_F(ControlsTrayIcon, DesktopReportsBecomeMouseNotifications)
 {
     using Area = TNotificationArea;
-    EXPECT_EQ(Area::NotificationsFor(QSystemTrayIcon::Trigger), (std::vector<platform::UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(Area::NotificationsFor(QSystemTrayIcon::Trigger),
+              (std::vector<platform::UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
     EXPECT_EQ(Area::NotificationsFor(QSystemTrayIcon::DoubleClick),
               (std::vector<platform::UINT>{WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
-    EXPECT_EQ(Area::NotificationsFor(QSystemTrayIcon::Context), (std::vector<platform::UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP}));
+    EXPECT_EQ(Area::NotificationsFor(QSystemTrayIcon::Context),
+              (std::vector<platform::UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP}));
     EXPECT_EQ(Area::NotificationsFor(QSystemTrayIcon::MiddleClick),
               (std::vector<platform::UINT>{WM_MBUTTONDOWN, WM_MBUTTONUP}));
     EXPECT_TRUE(Area::NotificationsFor(QSystemTrayIcon::Unknown).empty());
@@ -238,8 +240,8 @@ TEST_F(ControlsTrayIcon, CyclingGoesRoundTheList)
 {
     const std::vector<QIcon> icons = {Filled(Qt::red), Filled(Qt::green), Filled(Qt::blue)};
     icon.SetIconList(icons);
-    std::vector<qint64> shown;          // the icon shown at each step
-    std::vector<std::int32_t> next;      // NextIndex of each step
+    std::vector<qint64> shown;      // the icon shown at each step
+    std::vector<std::int32_t> next; // NextIndex of each step
     icon.OnCycle = [&](QObject *, std::int32_t nextIndex) {
         shown.push_back(icon.Icon().cacheKey());
         next.push_back(nextIndex);

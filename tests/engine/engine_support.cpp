@@ -20,10 +20,7 @@ std::string Fixture(const std::string &name)
     return std::string(root ? root : "fixtures") + "/engine/" + name;
 }
 
-std::string FakeFolder(const std::string &variant)
-{
-    return std::string(OLVEX_ENGINE_FAKES) + "/" + variant;
-}
+std::string FakeFolder(const std::string &variant) { return std::string(OLVEX_ENGINE_FAKES) + "/" + variant; }
 
 std::string TempFolder::Path(const std::string &name) const
 {
@@ -65,15 +62,9 @@ ProgramFolder::ProgramFolder()
     fs::create_symlink(build + "/libbasswma.so", Path("libbasswma.so"));
 }
 
-FakeLog::FakeLog()
-{
-    ::setenv("FAKE_BASS_LOG", folder_.Path("calls.log").c_str(), 1);
-}
+FakeLog::FakeLog() { ::setenv("FAKE_BASS_LOG", folder_.Path("calls.log").c_str(), 1); }
 
-FakeLog::~FakeLog()
-{
-    ::unsetenv("FAKE_BASS_LOG");
-}
+FakeLog::~FakeLog() { ::unsetenv("FAKE_BASS_LOG"); }
 
 std::vector<std::string> FakeLog::Lines() const
 {

@@ -35,29 +35,31 @@
 
 static void note(const char *name, long long argument)
 {
-  const char *path = getenv("FAKE_BASS_LOG");
-  if (!path) return;
-  FILE *log = fopen(path, "a");
-  if (!log) return;
-  fprintf(log, "%s %lld\n", name, argument);
-  fclose(log);
+    const char *path = getenv("FAKE_BASS_LOG");
+    if (!path)
+        return;
+    FILE *log = fopen(path, "a");
+    if (!log)
+        return;
+    fprintf(log, "%s %lld\n", name, argument);
+    fclose(log);
 }
 
 #ifdef FAKE_WMA
 
 HSTREAM BASS_WMA_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length, DWORD flags)
 {
-  (void)mem, (void)file, (void)offset, (void)length, (void)flags;
-  note("BASS_WMA_StreamCreateFile", 0);
-  return 0;
+    (void)mem, (void)file, (void)offset, (void)length, (void)flags;
+    note("BASS_WMA_StreamCreateFile", 0);
+    return 0;
 }
 
 #ifndef FAKE_WMA_INCOMPLETE
 HSYNC BASS_WMA_ChannelSetSync(HSTREAM handle, DWORD type, QWORD param, SYNCPROC *proc, void *user)
 {
-  (void)type, (void)param, (void)proc, (void)user;
-  note("BASS_WMA_ChannelSetSync", handle);
-  return 1;
+    (void)type, (void)param, (void)proc, (void)user;
+    note("BASS_WMA_ChannelSetSync", handle);
+    return 1;
 }
 #endif
 
@@ -70,154 +72,219 @@ int BASS_ErrorGetCode(void) { return FAKE_ERROR; }
 
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, void *win)
 {
-  (void)device, (void)flags, (void)win;
-  note("BASS_Init", freq);
+    (void)device, (void)flags, (void)win;
+    note("BASS_Init", freq);
 #ifdef FAKE_INIT_FAILS
-  return FALSE;
+    return FALSE;
 #else
-  return TRUE;
+    return TRUE;
 #endif
 }
 
 BOOL BASS_Start(void)
 {
-  note("BASS_Start", 0);
+    note("BASS_Start", 0);
 #ifdef FAKE_START_FAILS
-  return FALSE;
+    return FALSE;
 #else
-  return TRUE;
+    return TRUE;
 #endif
 }
 
 BOOL BASS_Free(void)
 {
-  note("BASS_Free", 0);
-  return TRUE;
+    note("BASS_Free", 0);
+    return TRUE;
 }
 
 BOOL BASS_GetInfo(BASS_INFO *info)
 {
-  info->dsver = FAKE_DSVER;
-  return TRUE;
+    info->dsver = FAKE_DSVER;
+    return TRUE;
 }
 
 BOOL BASS_SetGlobalVolumes(int music, int sample, int stream)
 {
-  (void)sample;
-  if (music != -1) music_volume = music;
-  if (stream != -1) stream_volume = stream;
-  return TRUE;
+    (void)sample;
+    if (music != -1)
+        music_volume = music;
+    if (stream != -1)
+        stream_volume = stream;
+    return TRUE;
 }
 
 BOOL BASS_GetGlobalVolumes(DWORD *music, DWORD *sample, DWORD *stream)
 {
-  if (music) *music = (DWORD)music_volume;
-  if (sample) *sample = 100;
-  if (stream) *stream = (DWORD)stream_volume;
-  return TRUE;
+    if (music)
+        *music = (DWORD)music_volume;
+    if (sample)
+        *sample = 100;
+    if (stream)
+        *stream = (DWORD)stream_volume;
+    return TRUE;
 }
 
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length, DWORD flags)
 {
-  (void)mem, (void)file, (void)offset, (void)length, (void)flags;
-  note("BASS_StreamCreateFile", 7);
-  return 7;
+    (void)mem, (void)file, (void)offset, (void)length, (void)flags;
+    note("BASS_StreamCreateFile", 7);
+    return 7;
 }
 
 HSTREAM BASS_StreamCreate(DWORD freq, DWORD flags, STREAMPROC *proc, void *user)
 {
-  (void)freq, (void)flags, (void)proc, (void)user;
-  return 0;
+    (void)freq, (void)flags, (void)proc, (void)user;
+    return 0;
 }
 
 BOOL BASS_StreamFree(HSTREAM handle)
 {
-  note("BASS_StreamFree", handle);
-  return TRUE;
+    note("BASS_StreamFree", handle);
+    return TRUE;
 }
 
 BOOL BASS_StreamPlay(HSTREAM handle, BOOL flush, DWORD flags)
 {
-  (void)flush, (void)flags;
-  note("BASS_StreamPlay", handle);
-  return TRUE;
+    (void)flush, (void)flags;
+    note("BASS_StreamPlay", handle);
+    return TRUE;
 }
 
-QWORD BASS_StreamGetLength(HSTREAM handle) { (void)handle; return 0; }
+QWORD BASS_StreamGetLength(HSTREAM handle)
+{
+    (void)handle;
+    return 0;
+}
 
 HMUSIC BASS_MusicLoad(BOOL mem, const void *file, QWORD offset, DWORD length, DWORD flags)
 {
-  (void)mem, (void)file, (void)offset, (void)length, (void)flags;
-  return 0;
+    (void)mem, (void)file, (void)offset, (void)length, (void)flags;
+    return 0;
 }
 
 BOOL BASS_MusicFree(HMUSIC handle)
 {
-  note("BASS_MusicFree", handle);
-  return TRUE;
+    note("BASS_MusicFree", handle);
+    return TRUE;
 }
 
-BOOL BASS_MusicPlay(HMUSIC handle) { (void)handle; return FALSE; }
-DWORD BASS_MusicGetLength(HMUSIC handle, BOOL playlen) { (void)handle, (void)playlen; return (DWORD)-1; }
-DWORD BASS_ChannelGetFlags(HCHANNEL handle) { (void)handle; return FAKE_FLAGS; }
-BOOL BASS_ChannelPause(HCHANNEL handle) { (void)handle; return TRUE; }
-BOOL BASS_ChannelResume(HCHANNEL handle) { (void)handle; return TRUE; }
-BOOL BASS_ChannelStop(HCHANNEL handle) { (void)handle; return TRUE; }
-DWORD BASS_ChannelIsActive(HCHANNEL handle) { (void)handle; return BASS_ACTIVE_STOPPED; }
-QWORD BASS_ChannelGetPosition(HCHANNEL handle) { (void)handle; return 0; }
-BOOL BASS_ChannelSetPosition(HCHANNEL handle, QWORD pos) { (void)handle, (void)pos; return TRUE; }
-float BASS_ChannelBytes2Seconds(HCHANNEL handle, QWORD pos) { (void)handle; return (float)pos / 176400; }
-QWORD BASS_ChannelSeconds2Bytes(HCHANNEL handle, float seconds) { (void)handle; return (QWORD)(seconds * 44100) * 4; }
+BOOL BASS_MusicPlay(HMUSIC handle)
+{
+    (void)handle;
+    return FALSE;
+}
+DWORD BASS_MusicGetLength(HMUSIC handle, BOOL playlen)
+{
+    (void)handle, (void)playlen;
+    return (DWORD)-1;
+}
+DWORD BASS_ChannelGetFlags(HCHANNEL handle)
+{
+    (void)handle;
+    return FAKE_FLAGS;
+}
+BOOL BASS_ChannelPause(HCHANNEL handle)
+{
+    (void)handle;
+    return TRUE;
+}
+BOOL BASS_ChannelResume(HCHANNEL handle)
+{
+    (void)handle;
+    return TRUE;
+}
+BOOL BASS_ChannelStop(HCHANNEL handle)
+{
+    (void)handle;
+    return TRUE;
+}
+DWORD BASS_ChannelIsActive(HCHANNEL handle)
+{
+    (void)handle;
+    return BASS_ACTIVE_STOPPED;
+}
+QWORD BASS_ChannelGetPosition(HCHANNEL handle)
+{
+    (void)handle;
+    return 0;
+}
+BOOL BASS_ChannelSetPosition(HCHANNEL handle, QWORD pos)
+{
+    (void)handle, (void)pos;
+    return TRUE;
+}
+float BASS_ChannelBytes2Seconds(HCHANNEL handle, QWORD pos)
+{
+    (void)handle;
+    return (float)pos / 176400;
+}
+QWORD BASS_ChannelSeconds2Bytes(HCHANNEL handle, float seconds)
+{
+    (void)handle;
+    return (QWORD)(seconds * 44100) * 4;
+}
 
 BOOL BASS_ChannelGetAttributes(HCHANNEL handle, DWORD *freq, DWORD *volume, int *pan)
 {
-  (void)handle, (void)freq, (void)volume, (void)pan;
-  return FALSE;
+    (void)handle, (void)freq, (void)volume, (void)pan;
+    return FALSE;
 }
 
 BOOL BASS_ChannelSetAttributes(HCHANNEL handle, int freq, int volume, int pan)
 {
-  (void)handle, (void)freq, (void)volume, (void)pan;
-  return FALSE;
+    (void)handle, (void)freq, (void)volume, (void)pan;
+    return FALSE;
 }
 
 HSYNC BASS_ChannelSetSync(HCHANNEL handle, DWORD type, QWORD param, SYNCPROC *proc, void *user)
 {
-  (void)type, (void)param, (void)proc, (void)user;
-  note("BASS_ChannelSetSync", handle);
-  return 1;
+    (void)type, (void)param, (void)proc, (void)user;
+    note("BASS_ChannelSetSync", handle);
+    return 1;
 }
 
 HDSP BASS_ChannelSetDSP(HCHANNEL handle, DSPPROC *proc, void *user)
 {
-  (void)proc, (void)user;
-  note("BASS_ChannelSetDSP", handle);
-  return 11;
+    (void)proc, (void)user;
+    note("BASS_ChannelSetDSP", handle);
+    return 11;
 }
 
 BOOL BASS_ChannelRemoveDSP(HCHANNEL handle, HDSP dsp)
 {
-  (void)handle;
-  note("BASS_ChannelRemoveDSP", dsp);
-  return TRUE;
+    (void)handle;
+    note("BASS_ChannelRemoveDSP", dsp);
+    return TRUE;
 }
 
 HFX BASS_ChannelSetFX(HCHANNEL handle, DWORD type)
 {
-  (void)handle;
-  note("BASS_ChannelSetFX", type);
-  return 0;
+    (void)handle;
+    note("BASS_ChannelSetFX", type);
+    return 0;
 }
 
-BOOL BASS_ChannelRemoveFX(HCHANNEL handle, HFX fx) { (void)handle, (void)fx; return FALSE; }
-BOOL BASS_FXGetParameters(HFX handle, void *params) { (void)handle, (void)params; return FALSE; }
-BOOL BASS_FXSetParameters(HFX handle, const void *params) { (void)handle, (void)params; return FALSE; }
+BOOL BASS_ChannelRemoveFX(HCHANNEL handle, HFX fx)
+{
+    (void)handle, (void)fx;
+    return FALSE;
+}
+BOOL BASS_FXGetParameters(HFX handle, void *params)
+{
+    (void)handle, (void)params;
+    return FALSE;
+}
+BOOL BASS_FXSetParameters(HFX handle, const void *params)
+{
+    (void)handle, (void)params;
+    return FALSE;
+}
 
 #ifndef FAKE_OMIT_GETDATA
 DWORD BASS_ChannelGetData(HCHANNEL handle, void *buffer, DWORD length)
 {
-  (void)handle, (void)buffer, (void)length;
-  return (DWORD)-1;
+    (void)handle, (void)buffer, (void)length;
+    return (DWORD)-1;
 }
 #endif
 

@@ -15,15 +15,9 @@ using olvex::platform::MessageBoxRecorder;
 namespace {
 
 // Makes BASS_ErrorGetCode of this thread report BASS_ERROR_HANDLE (5).
-void SetErrorCodeTo5()
-{
-    TestBass().BASS_ChannelPause(0xFFFFFF);
-}
+void SetErrorCodeTo5() { TestBass().BASS_ChannelPause(0xFFFFFF); }
 
-bool Released(DWORD channel)
-{
-    return TestBass().BASS_ChannelGetFlags(channel) == static_cast<DWORD>(-1);
-}
+bool Released(DWORD channel) { return TestBass().BASS_ChannelGetFlags(channel) == static_cast<DWORD>(-1); }
 
 } // namespace
 
@@ -142,6 +136,6 @@ TEST(OpenEightBit, TheChannelIsReleasedAndForgotten)
     EXPECT_EQ(player.ChannelHandle(), 0u);
     EXPECT_EQ(player.PlayerMode(), pmIdle);
     EXPECT_TRUE(player.CurrentFile().empty());
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"BASS_StreamCreateFile 7", "BASS_MusicFree 7",
-                                                     "BASS_StreamFree 7"}));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{"BASS_StreamCreateFile 7", "BASS_MusicFree 7", "BASS_StreamFree 7"}));
 }

@@ -27,10 +27,7 @@ Examined Examine(TAudioPlayer &player, const std::string &path)
     return result;
 }
 
-std::int32_t SizeOf(const std::string &path)
-{
-    return static_cast<std::int32_t>(std::filesystem::file_size(path));
-}
+std::int32_t SizeOf(const std::string &path) { return static_cast<std::int32_t>(std::filesystem::file_size(path)); }
 
 } // namespace
 

@@ -17,10 +17,7 @@ using namespace olvex::engine;
 
 namespace {
 
-std::array<float, SpectrumBins> Silence()
-{
-    return {};
-}
+std::array<float, SpectrumBins> Silence() { return {}; }
 
 } // namespace
 
@@ -177,8 +174,8 @@ TEST_F(Visualisation, AStoppedVisualisationProgramDoesNotHoldUpThePlayersThread)
     ASSERT_TRUE(player_.Open(files_.Write("long.wav", ConstantWav(22050, {0x1234}, 22050 * 90))));
     player_.Play();
     ASSERT_TRUE(PumpUntil([&] { return updates_ >= 3; }));
-    const std::string notification =
-        "message " + std::to_string(olvex::platform::RegisterWindowMessage("WM_SendingData")) + " 10 2312";
+    const std::string notification = "message " +
+        std::to_string(olvex::platform::RegisterWindowMessage("WM_SendingData")) + " 10 2312";
     ASSERT_EQ(reader.ReadLine(), notification);
 
     // Stopped, it takes no notification; every tick still notifies it.

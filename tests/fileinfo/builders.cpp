@@ -20,40 +20,19 @@ Bytes &operator+=(Bytes &a, const Bytes &b)
     return a;
 }
 
-Bytes Text(std::string_view text)
-{
-    return Bytes(text.begin(), text.end());
-}
+Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-Bytes Zeros(size_t count)
-{
-    return Bytes(count, 0);
-}
+Bytes Zeros(size_t count) { return Bytes(count, 0); }
 
-Bytes Repeat(uint8_t byte, size_t count)
-{
-    return Bytes(count, byte);
-}
+Bytes Repeat(uint8_t byte, size_t count) { return Bytes(count, byte); }
 
-Bytes U16LE(uint16_t v)
-{
-    return {uint8_t(v), uint8_t(v >> 8)};
-}
+Bytes U16LE(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
 
-Bytes U32LE(uint32_t v)
-{
-    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-}
+Bytes U32LE(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
 
-Bytes U32BE(uint32_t v)
-{
-    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-}
+Bytes U32BE(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
 
-Bytes U64LE(uint64_t v)
-{
-    return U32LE(uint32_t(v)) + U32LE(uint32_t(v >> 32));
-}
+Bytes U64LE(uint64_t v) { return U32LE(uint32_t(v)) + U32LE(uint32_t(v >> 32)); }
 
 Bytes Utf16(std::u16string_view text, bool bigEndian)
 {
@@ -114,8 +93,8 @@ Bytes MpegFrameWith(const MpegHeader &header, size_t length, size_t distance, co
 
 Bytes Id3v1(const Id3v1Fields &f)
 {
-    return Text("TAG") + Sized(Text(f.title), 30) + Sized(Text(f.artist), 30) + Sized(Text(f.album), 30)
-        + Sized(Text(f.year), 4) + Sized(f.comment, 30) + Bytes{f.genre};
+    return Text("TAG") + Sized(Text(f.title), 30) + Sized(Text(f.artist), 30) + Sized(Text(f.album), 30) +
+        Sized(Text(f.year), 4) + Sized(f.comment, 30) + Bytes{f.genre};
 }
 
 namespace {
@@ -127,7 +106,8 @@ Bytes Synchsafe(uint32_t v)
 
 } // namespace
 
-Bytes Id3v2Frame(uint8_t version, std::string_view id, const Bytes &data, uint8_t secondFlags, std::optional<uint32_t> statedSize)
+Bytes Id3v2Frame(uint8_t version, std::string_view id, const Bytes &data, uint8_t secondFlags,
+                 std::optional<uint32_t> statedSize)
 {
     const uint32_t size = statedSize.value_or(uint32_t(data.size()));
     if (version == 2)
@@ -160,20 +140,21 @@ Bytes OggPage(uint64_t granule, const Bytes &body, uint8_t segmentCount, uint8_t
         segments.push_back(uint8_t(piece));
         left -= piece;
     }
-    return Text("OggS") + Bytes{0, headerType} + U64LE(granule) + U32LE(1) + U32LE(0) + U32LE(0) + Bytes{segmentCount}
-        + segments + body;
+    return Text("OggS") + Bytes{0, headerType} + U64LE(granule) + U32LE(1) + U32LE(0) + U32LE(0) + Bytes{segmentCount} +
+        segments + body;
 }
 
 Bytes VorbisIdentification(uint8_t channels, uint32_t sampleRate, int32_t nominalBitRate)
 {
-    return Bytes{1} + Text("vorbis") + U32LE(0) + Bytes{channels} + U32LE(sampleRate) + U32LE(0)
-        + U32LE(uint32_t(nominalBitRate)) + U32LE(0) + Bytes{0xB8, 1};
+    return Bytes{1} + Text("vorbis") + U32LE(0) + Bytes{channels} + U32LE(sampleRate) + U32LE(0) +
+        U32LE(uint32_t(nominalBitRate)) + U32LE(0) + Bytes{0xB8, 1};
 }
 
-Bytes VorbisComments(std::string_view vendor, const std::vector<std::string> &comments, std::optional<uint32_t> statedCount)
+Bytes VorbisComments(std::string_view vendor, const std::vector<std::string> &comments,
+                     std::optional<uint32_t> statedCount)
 {
-    Bytes out = Bytes{3} + Text("vorbis") + U32LE(uint32_t(vendor.size())) + Text(vendor)
-        + U32LE(statedCount.value_or(uint32_t(comments.size())));
+    Bytes out = Bytes{3} + Text("vorbis") + U32LE(uint32_t(vendor.size())) + Text(vendor) +
+        U32LE(statedCount.value_or(uint32_t(comments.size())));
     for (const std::string &comment : comments)
         out += U32LE(uint32_t(comment.size())) + Text(comment);
     return out + Bytes{1};
@@ -182,9 +163,9 @@ Bytes VorbisComments(std::string_view vendor, const std::vector<std::string> &co
 Bytes OggVorbisFile(uint8_t channels, uint32_t sampleRate, int32_t nominalBitRate, const Bytes &commentPacket,
                     uint64_t lastGranule, size_t audioBytes, const Bytes &id3v2)
 {
-    return id3v2 + OggPage(0, VorbisIdentification(channels, sampleRate, nominalBitRate), 1, 2)
-        + OggPage(0, commentPacket, uint8_t(std::max<size_t>(1, commentPacket.size() / 255 + 1)))
-        + Repeat(0x55, audioBytes) + OggPage(lastGranule, Repeat(0x55, 200), 1, 4);
+    return id3v2 + OggPage(0, VorbisIdentification(channels, sampleRate, nominalBitRate), 1, 2) +
+        OggPage(0, commentPacket, uint8_t(std::max<size_t>(1, commentPacket.size() / 255 + 1))) +
+        Repeat(0x55, audioBytes) + OggPage(lastGranule, Repeat(0x55, 200), 1, 4);
 }
 
 // ---- ASF ----
@@ -197,10 +178,7 @@ Bytes AsfGuid(uint32_t a, uint16_t b, uint16_t c, uint64_t d)
     return out;
 }
 
-Bytes AsfHeaderGuid()
-{
-    return AsfGuid(0x75B22630, 0x668E, 0x11CF, 0xA6D900AA0062CE6C);
-}
+Bytes AsfHeaderGuid() { return AsfGuid(0x75B22630, 0x668E, 0x11CF, 0xA6D900AA0062CE6C); }
 
 Bytes AsfObject(const Bytes &guid, const Bytes &payload, std::optional<uint64_t> statedSize)
 {
@@ -212,8 +190,8 @@ Bytes AsfHeader(const std::vector<Bytes> &objects, std::optional<uint32_t> state
     Bytes body;
     for (const Bytes &object : objects)
         body += object;
-    return AsfHeaderGuid() + U64LE(30 + body.size()) + U32LE(statedCount.value_or(uint32_t(objects.size()))) + Bytes{1, 2}
-        + body;
+    return AsfHeaderGuid() + U64LE(30 + body.size()) + U32LE(statedCount.value_or(uint32_t(objects.size()))) +
+        Bytes{1, 2} + body;
 }
 
 Bytes AsfFileProperties(uint32_t maxBitRate)
@@ -268,9 +246,9 @@ Bytes AsfFile(const std::vector<Bytes> &tagObjects, uint16_t channels, uint32_t 
 Bytes RiffHeader(uint16_t channels, uint32_t sampleRate, uint16_t bitsPerSample, uint32_t riffSize, uint16_t formatTag)
 {
     const uint16_t blockAlign = uint16_t(channels * bitsPerSample / 8);
-    return Text("RIFF") + U32LE(riffSize) + Text("WAVE") + Text("fmt ") + U32LE(16) + U16LE(formatTag) + U16LE(channels)
-        + U32LE(sampleRate) + U32LE(sampleRate * blockAlign) + U16LE(blockAlign) + U16LE(bitsPerSample) + Text("data")
-        + U32LE(riffSize - 36);
+    return Text("RIFF") + U32LE(riffSize) + Text("WAVE") + Text("fmt ") + U32LE(16) + U16LE(formatTag) +
+        U16LE(channels) + U32LE(sampleRate) + U32LE(sampleRate * blockAlign) + U16LE(blockAlign) +
+        U16LE(bitsPerSample) + Text("data") + U32LE(riffSize - 36);
 }
 
 // ---- files ----

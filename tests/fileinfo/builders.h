@@ -66,7 +66,8 @@ Bytes Id3v2Frame(uint8_t version, std::string_view id, const Bytes &data, uint8_
 // A text frame: the encoding byte, then the text as given.
 Bytes Id3v2TextFrame(uint8_t version, std::string_view id, uint8_t encoding, const Bytes &text);
 // A tag holding `body` (frames and padding); the size is synchsafe unless stated.
-Bytes Id3v2Tag(uint8_t version, const Bytes &body, uint8_t flags = 0, std::optional<std::array<uint8_t, 4>> sizeBytes = {});
+Bytes Id3v2Tag(uint8_t version, const Bytes &body, uint8_t flags = 0,
+               std::optional<std::array<uint8_t, 4>> sizeBytes = {});
 
 // ---- Ogg Vorbis ----
 Bytes OggPage(uint64_t granule, const Bytes &body, uint8_t segmentCount = 1, uint8_t headerType = 0);
@@ -98,7 +99,8 @@ Bytes AsfExtendedContentDescription(const std::vector<AsfDescriptor> &descriptor
 Bytes AsfFile(const std::vector<Bytes> &tagObjects = {}, uint16_t channels = 2, uint32_t sampleRate = 44100);
 
 // ---- RIFF WAVE ----
-Bytes RiffHeader(uint16_t channels, uint32_t sampleRate, uint16_t bitsPerSample, uint32_t riffSize, uint16_t formatTag = 1);
+Bytes RiffHeader(uint16_t channels, uint32_t sampleRate, uint16_t bitsPerSample, uint32_t riffSize,
+                 uint16_t formatTag = 1);
 
 // A temporary folder removed with the object; files are written into it.
 class TempDir {

@@ -7,10 +7,7 @@ using namespace fixtures;
 
 namespace {
 
-Bytes AudioThen(const Bytes &tag)
-{
-    return Repeat(0x11, 300) + tag;
-}
+Bytes AudioThen(const Bytes &tag) { return Repeat(0x11, 300) + tag; }
 
 } // namespace
 
@@ -45,8 +42,12 @@ TEST(Id3v1Tag, FieldsLoseTrailingPaddingOnly)
 {
     TempDir dir;
     TId3v1Tag tag;
-    const Id3v1Fields fields{.title = std::string("  Lead\0in", 9) + "  ", .artist = "Artist\0\0", .album = "Album",
-                             .year = "1999", .comment = Text("Note   "), .genre = 17};
+    const Id3v1Fields fields{.title = std::string("  Lead\0in", 9) + "  ",
+                             .artist = "Artist\0\0",
+                             .album = "Album",
+                             .year = "1999",
+                             .comment = Text("Note   "),
+                             .genre = 17};
     ASSERT_TRUE(tag.ReadFromFile(dir.Write("f", AudioThen(Id3v1(fields)))));
     EXPECT_EQ(tag.Title(), std::string("  Lead\0in", 9));
     EXPECT_EQ(tag.Artist(), "Artist");
@@ -60,7 +61,8 @@ TEST(Id3v1Tag, Latin1TextComesOutAsUtf8)
 {
     TempDir dir;
     TId3v1Tag tag;
-    ASSERT_TRUE(tag.ReadFromFile(dir.Write("latin1", AudioThen(Id3v1({.title = "Caf\xE9", .artist = "K\xC3\xB6nig"})))));
+    ASSERT_TRUE(
+        tag.ReadFromFile(dir.Write("latin1", AudioThen(Id3v1({.title = "Caf\xE9", .artist = "K\xC3\xB6nig"})))));
     EXPECT_EQ(tag.Title(), "Caf\xC3\xA9");
     EXPECT_EQ(tag.Artist(), "K\xC3\xB6nig"); // already UTF-8
 }
@@ -93,8 +95,8 @@ TEST(Id3v1Tag, VersionFollowsTheBytesBeforeTheGenre)
 TEST(Id3v1Tag, GenreNumbersNameWinampsGenres)
 {
     const std::pair<uint8_t, const char *> cases[] = {
-        {0, "Blues"}, {67, "Psychadelic"}, {79, "Hard Rock"}, {80, "Folk"}, {92, "Progessive Rock"},
-        {123, "A capella"}, {144, "Trash Metal"}, {147, "Synthpop"}, {148, ""}, {255, ""},
+        {0, "Blues"},       {67, "Psychadelic"},  {79, "Hard Rock"}, {80, "Folk"}, {92, "Progessive Rock"},
+        {123, "A capella"}, {144, "Trash Metal"}, {147, "Synthpop"}, {148, ""},    {255, ""},
     };
     TempDir dir;
     for (const auto &[id, name] : cases) {

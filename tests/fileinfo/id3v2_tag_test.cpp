@@ -108,7 +108,9 @@ TEST(Id3v2Tag, TextEncodingsComeOutAsUtf8)
         {3, Utf16Bom, BomBE + Utf16(u"\u00FF\u01FF", true), "\xC3\xBF\xC7\xBF"},
         {3, Utf16Bom, BomLE + Utf16(u"y\u00FF"), "y\xC3\xBF"},
         // Only a leading mark is dropped.
-        {3, Utf16Bom, BomLE + Utf16(u"a\uFEFFb"), "a\xEF\xBB\xBF" "b"},
+        {3, Utf16Bom, BomLE + Utf16(u"a\uFEFFb"),
+         "a\xEF\xBB\xBF"
+         "b"},
         // No mark: little-endian.
         {3, Utf16Bom, Utf16(u"plain"), "plain"},
         {3, Utf16Bom, BomLE + Utf16(u"\U0001F3B5 note"), "\xF0\x9F\x8E\xB5 note"},
@@ -122,8 +124,8 @@ TEST(Id3v2Tag, TextEncodingsComeOutAsUtf8)
     };
     for (const Case &c : cases) {
         const TId3v2Tag tag = Read(TaggedFile(c.version, Id3v2TextFrame(c.version, "TIT2", c.encoding, c.text)));
-        EXPECT_EQ(tag.Title(), c.expected) << "version " << int(c.version) << ", encoding " << int(c.encoding)
-                                           << ", expected " << c.expected;
+        EXPECT_EQ(tag.Title(), c.expected)
+            << "version " << int(c.version) << ", encoding " << int(c.encoding) << ", expected " << c.expected;
     }
 }
 
@@ -132,7 +134,8 @@ TEST(Id3v2Tag, Version24FrameSizesAreSynchsafe)
     // 200 bytes are 01 48 synchsafe; read as a plain number that is 328, and
     // the artist frame after it would be missed.
     const Bytes longTitle = Text(std::string(199, 'T'));
-    const Bytes frames = Id3v2TextFrame(4, "TIT2", Latin1, longTitle) + Id3v2TextFrame(4, "TPE1", Latin1, Text("Artist"));
+    const Bytes frames = Id3v2TextFrame(4, "TIT2", Latin1, longTitle) +
+        Id3v2TextFrame(4, "TPE1", Latin1, Text("Artist"));
     const TId3v2Tag tag = Read(TaggedFile(4, frames));
     EXPECT_EQ(tag.Title(), std::string(199, 'T'));
     EXPECT_EQ(tag.Artist(), "Artist");
@@ -145,13 +148,14 @@ TEST(Id3v2Tag, FrameScanStartsAfterAnExtendedHeader)
     const Bytes extended24 = Bytes{0, 0, 0, 6} + Bytes{1, 0};
     const Bytes title = Id3v2TextFrame(3, "TIT2", Latin1, Text("After"));
     EXPECT_EQ(Read(TaggedFile(3, extended23 + title, 0x40)).Title(), "After");
-    EXPECT_EQ(Read(TaggedFile(4, extended24 + Id3v2TextFrame(4, "TIT2", Latin1, Text("After")), 0x40)).Title(), "After");
+    EXPECT_EQ(Read(TaggedFile(4, extended24 + Id3v2TextFrame(4, "TIT2", Latin1, Text("After")), 0x40)).Title(),
+              "After");
 }
 
 TEST(Id3v2Tag, LongFramesKeepTheirFirst500BytesAndTheScanGoesOn)
 {
-    const Bytes frames = Id3v2TextFrame(3, "TIT2", Latin1, Text(std::string(700, 'x')))
-        + Id3v2Frame(3, "APIC", Repeat(0x42, 5000)) + Id3v2TextFrame(3, "TPE1", Latin1, Text("Artist"));
+    const Bytes frames = Id3v2TextFrame(3, "TIT2", Latin1, Text(std::string(700, 'x'))) +
+        Id3v2Frame(3, "APIC", Repeat(0x42, 5000)) + Id3v2TextFrame(3, "TPE1", Latin1, Text("Artist"));
     const TId3v2Tag tag = Read(TaggedFile(3, frames));
     EXPECT_EQ(tag.Title(), std::string(499, 'x'));
     EXPECT_EQ(tag.Artist(), "Artist");
@@ -159,8 +163,9 @@ TEST(Id3v2Tag, LongFramesKeepTheirFirst500BytesAndTheScanGoesOn)
 
 TEST(Id3v2Tag, SkipsCompressedFramesAndKeepsTheLastOfTwins)
 {
-    const Bytes frames = Id3v2TextFrame(3, "TIT2", Latin1, Text("First")) + Id3v2TextFrame(3, "TIT2", Latin1, Text("Second"))
-        + Id3v2Frame(3, "TIT2", Bytes{Latin1} + Text("Packed"), 0x80) + Id3v2TextFrame(3, "tpe1", Latin1, Text("lower"));
+    const Bytes frames = Id3v2TextFrame(3, "TIT2", Latin1, Text("First")) +
+        Id3v2TextFrame(3, "TIT2", Latin1, Text("Second")) +
+        Id3v2Frame(3, "TIT2", Bytes{Latin1} + Text("Packed"), 0x80) + Id3v2TextFrame(3, "tpe1", Latin1, Text("lower"));
     const TId3v2Tag tag = Read(TaggedFile(3, frames));
     EXPECT_EQ(tag.Title(), "Second");
     EXPECT_EQ(tag.Artist(), ""); // "tpe1" stops the scan: not an upper-case identifier
@@ -168,16 +173,18 @@ TEST(Id3v2Tag, SkipsCompressedFramesAndKeepsTheLastOfTwins)
 
 TEST(Id3v2Tag, FallbackFramesFillEmptyValues)
 {
-    const Bytes frames = Id3v2TextFrame(4, "TIT1", Latin1, Text("Group")) + Id3v2TextFrame(4, "TOPE", Latin1, Text("Original"))
-        + Id3v2TextFrame(4, "TOAL", Latin1, Text("First Album")) + Id3v2TextFrame(4, "TDRC", Latin1, Text("2004-05-01"));
+    const Bytes frames = Id3v2TextFrame(4, "TIT1", Latin1, Text("Group")) +
+        Id3v2TextFrame(4, "TOPE", Latin1, Text("Original")) + Id3v2TextFrame(4, "TOAL", Latin1, Text("First Album")) +
+        Id3v2TextFrame(4, "TDRC", Latin1, Text("2004-05-01"));
     const TId3v2Tag tag = Read(TaggedFile(4, frames));
     EXPECT_EQ(tag.Title(), "Group");
     EXPECT_EQ(tag.Artist(), "Original");
     EXPECT_EQ(tag.Album(), "First Album");
     EXPECT_EQ(tag.Year(), "2004");
 
-    const Bytes both = Id3v2TextFrame(3, "TIT1", Latin1, Text("Group")) + Id3v2TextFrame(3, "TIT2", Latin1, Text("Title"))
-        + Id3v2TextFrame(3, "TYER", Latin1, Text("1999")) + Id3v2TextFrame(3, "TDRC", Latin1, Text("2004"));
+    const Bytes both = Id3v2TextFrame(3, "TIT1", Latin1, Text("Group")) +
+        Id3v2TextFrame(3, "TIT2", Latin1, Text("Title")) + Id3v2TextFrame(3, "TYER", Latin1, Text("1999")) +
+        Id3v2TextFrame(3, "TDRC", Latin1, Text("2004"));
     const TId3v2Tag preferred = Read(TaggedFile(3, both));
     EXPECT_EQ(preferred.Title(), "Title");
     EXPECT_EQ(preferred.Year(), "1999");
@@ -214,16 +221,24 @@ TEST(Id3v2Tag, CommentAndLinkSkipTheirDescriptions)
         std::string comment, link;
     };
     const Case cases[] = {
-        {"latin-1 comment", Id3v2Frame(3, "COMM", Bytes{Latin1} + Text("eng") + Text("desc") + Bytes{0} + Text("The text")), "The text", ""},
-        {"empty description", Id3v2Frame(3, "COMM", Bytes{Latin1} + Text("eng") + Bytes{0} + Text("Plain")), "Plain", ""},
+        {"latin-1 comment",
+         Id3v2Frame(3, "COMM", Bytes{Latin1} + Text("eng") + Text("desc") + Bytes{0} + Text("The text")), "The text",
+         ""},
+        {"empty description", Id3v2Frame(3, "COMM", Bytes{Latin1} + Text("eng") + Bytes{0} + Text("Plain")), "Plain",
+         ""},
         // "A" ends in a zero byte right before its zero terminator: the
         // terminator is found at a unit boundary.
-        {"utf-16 comment", Id3v2Frame(3, "COMM", Bytes{Utf16Bom} + Text("eng") + BomLE + Utf16(u"A") + Bytes{0, 0} + BomLE + Utf16(u"Caf\u00E9")),
+        {"utf-16 comment",
+         Id3v2Frame(3, "COMM",
+                    Bytes{Utf16Bom} + Text("eng") + BomLE + Utf16(u"A") + Bytes{0, 0} + BomLE + Utf16(u"Caf\u00E9")),
          "Caf\xC3\xA9", ""},
-        {"utf-16 empty description", Id3v2Frame(3, "COMM", Bytes{Utf16Bom} + Text("eng") + Bytes{0, 0} + BomLE + Utf16(u"Note")), "Note", ""},
-        {"link", Id3v2Frame(3, "WXXX", Bytes{Latin1} + Text("home") + Bytes{0} + Text("http://example.org/")), "", "http://example.org/"},
+        {"utf-16 empty description",
+         Id3v2Frame(3, "COMM", Bytes{Utf16Bom} + Text("eng") + Bytes{0, 0} + BomLE + Utf16(u"Note")), "Note", ""},
+        {"link", Id3v2Frame(3, "WXXX", Bytes{Latin1} + Text("home") + Bytes{0} + Text("http://example.org/")), "",
+         "http://example.org/"},
         // The address of a link is 8-bit text whatever its description's encoding.
-        {"link with utf-16 description", Id3v2Frame(3, "WXXX", Bytes{Utf16Bom} + BomLE + Utf16(u"home") + Bytes{0, 0} + Text("http://example.org/")),
+        {"link with utf-16 description",
+         Id3v2Frame(3, "WXXX", Bytes{Utf16Bom} + BomLE + Utf16(u"home") + Bytes{0, 0} + Text("http://example.org/")),
          "", "http://example.org/"},
     };
     for (const Case &c : cases) {
@@ -238,8 +253,8 @@ TEST(Id3v2Tag, DamagedFrameSizesEndTheScan)
     const Bytes title = Id3v2TextFrame(3, "TIT2", Latin1, Text("Kept"));
     // A size with its top bit set is negative as a signed number: that frame
     // is not read, even with enough bytes after it.
-    const TId3v2Tag negative =
-        Read(TaggedFile(3, title + Id3v2Frame(3, "TPE1", Bytes{0} + Text("x"), 0, 0xFFFFFFF0)) + Repeat('A', 600));
+    const TId3v2Tag negative = Read(TaggedFile(3, title + Id3v2Frame(3, "TPE1", Bytes{0} + Text("x"), 0, 0xFFFFFFF0)) +
+                                    Repeat('A', 600));
     EXPECT_EQ(negative.Title(), "Kept");
     EXPECT_EQ(negative.Artist(), "");
 

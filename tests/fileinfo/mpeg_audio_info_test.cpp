@@ -62,9 +62,12 @@ TEST(MpegAudioInfo, RejectedHeaderFieldsAreNeverAFrame)
         MpegHeader header;
     };
     const Case cases[] = {
-        {"free format", {.bitRateIndex = 0}}, {"bit-rate index 15", {.bitRateIndex = 15}},
-        {"sample-rate index 3", {.sampleRateIndex = 3}}, {"reserved version", {.version = 1}},
-        {"reserved layer", {.layer = 0}}, {"emphasis 2", {.emphasis = 2}},
+        {"free format", {.bitRateIndex = 0}},
+        {"bit-rate index 15", {.bitRateIndex = 15}},
+        {"sample-rate index 3", {.sampleRateIndex = 3}},
+        {"reserved version", {.version = 1}},
+        {"reserved layer", {.layer = 0}},
+        {"emphasis 2", {.emphasis = 2}},
     };
     for (const Case &c : cases) {
         TMpegAudioInfo info;
@@ -98,7 +101,11 @@ TEST(MpegAudioInfo, FrameLengthFollowsVersionAndLayer)
         {"MPEG-1 Layer I padded", {.layer = 3, .bitRateIndex = 12, .padding = true}, 417 + 4, 384, 44100},
         {"MPEG-1 Layer II", {.layer = 2, .bitRateIndex = 9, .sampleRateIndex = 1}, 480, 160, 48000},
         {"MPEG-2 Layer III", {.version = 2, .bitRateIndex = 8, .sampleRateIndex = 1}, 192, 64, 24000},
-        {"MPEG-2.5 Layer III padded", {.version = 0, .bitRateIndex = 2, .sampleRateIndex = 2, .padding = true}, 144 + 1, 16, 8000},
+        {"MPEG-2.5 Layer III padded",
+         {.version = 0, .bitRateIndex = 2, .sampleRateIndex = 2, .padding = true},
+         144 + 1,
+         16,
+         8000},
     };
     for (const Case &c : cases) {
         TMpegAudioInfo info;
@@ -231,8 +238,8 @@ TEST(MpegAudioInfo, EncoderTagNearestTheEndWins)
 
 TEST(MpegAudioInfo, TagsWithoutAudioAreNotReported)
 {
-    const Bytes file = Id3v2Tag(3, Id3v2TextFrame(3, "TIT2", 0, Text("Tag")) + Zeros(50)) + Repeat(0x20, 5000)
-        + Id3v1({.title = "Tag"});
+    const Bytes file = Id3v2Tag(3, Id3v2TextFrame(3, "TIT2", 0, Text("Tag")) + Zeros(50)) + Repeat(0x20, 5000) +
+        Id3v1({.title = "Tag"});
     TMpegAudioInfo info;
     const Analysis a = Analyse(info, file);
     EXPECT_TRUE(a.result);

@@ -78,7 +78,8 @@ TEST(OggVorbisInfo, PerformerAndDescriptionStandInForArtistAndComment)
 
 TEST(OggVorbisInfo, TrackNumberKeepsItsLow8Bits)
 {
-    const std::pair<const char *, uint16_t> cases[] = {{"7", 7}, {"7/12", 7}, {"07", 7}, {"7a", 0}, {"300", 44}, {"", 0}, {"$0A", 10}};
+    const std::pair<const char *, uint16_t> cases[] = {{"7", 7},    {"7/12", 7}, {"07", 7},  {"7a", 0},
+                                                       {"300", 44}, {"", 0},     {"$0A", 10}};
     for (const auto &[text, track] : cases)
         EXPECT_EQ(Read(StereoFile({std::string("TRACKNUMBER=") + text})).info.Track(), track) << text;
 }
@@ -140,7 +141,8 @@ TEST(OggVorbisInfo, ChannelCountAndHeadersDecideValidity)
     EXPECT_TRUE(noComments.info.Valid());
     EXPECT_EQ(noComments.info.Vendor(), "");
 
-    for (const Bytes &bad : {Text("RIFF") + Zeros(400), OggPage(0, Bytes{1} + Text("vorbiz") + Zeros(30)) + Zeros(400), Bytes{}}) {
+    for (const Bytes &bad :
+         {Text("RIFF") + Zeros(400), OggPage(0, Bytes{1} + Text("vorbiz") + Zeros(30)) + Zeros(400), Bytes{}}) {
         const Reading r = Read(bad);
         EXPECT_FALSE(r.result);
         EXPECT_EQ(r.info.FileSize(), 0);

@@ -10,8 +10,8 @@
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
 {
     const std::pair<double, int64_t> cases[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-        {2.4999, 2}, {2.5001, 3}, {127.7, 128}, {-127.7, -128}, {0.0, 0},
+        {0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4},     {-0.5, 0},      {-1.5, -2},
+        {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {127.7, 128}, {-127.7, -128}, {0.0, 0},
     };
     for (const auto &[value, rounded] : cases)
         EXPECT_EQ(RoundHalfEven(value), rounded) << value;
@@ -28,10 +28,27 @@ TEST(RoundHalfEven, ValuesOutsideTheRangeAreClampedAndNanIsZero)
 TEST(ParseInteger, AcceptsWholeDecimalOrHexadecimalTexts)
 {
     const std::pair<const char *, std::optional<int32_t>> cases[] = {
-        {"5", 5}, {"07", 7}, {"  12", 12}, {"-3", -3}, {"+4", 4}, {"$1F", 31}, {"x10", 16}, {"0x10", 16}, {"-$10", -16},
-        {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"$FFFFFFFF", -1},
-        {"", std::nullopt}, {"A5", std::nullopt}, {"7a", std::nullopt}, {"5 ", std::nullopt}, {"-", std::nullopt},
-        {"0x", std::nullopt}, {"2147483648", std::nullopt}, {"$100000000", std::nullopt}, {"99999999999999999999", std::nullopt},
+        {"5", 5},
+        {"07", 7},
+        {"  12", 12},
+        {"-3", -3},
+        {"+4", 4},
+        {"$1F", 31},
+        {"x10", 16},
+        {"0x10", 16},
+        {"-$10", -16},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"$FFFFFFFF", -1},
+        {"", std::nullopt},
+        {"A5", std::nullopt},
+        {"7a", std::nullopt},
+        {"5 ", std::nullopt},
+        {"-", std::nullopt},
+        {"0x", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"$100000000", std::nullopt},
+        {"99999999999999999999", std::nullopt},
     };
     for (const auto &[text, value] : cases)
         EXPECT_EQ(ParseInteger(text), value) << '"' << text << '"';
@@ -40,11 +57,11 @@ TEST(ParseInteger, AcceptsWholeDecimalOrHexadecimalTexts)
 TEST(TextEncoding, EightBitTextIsKeptAsUtf8OrTakenAsLatin1)
 {
     EXPECT_EQ(EightBitToUtf8("plain"), "plain");
-    EXPECT_EQ(EightBitToUtf8("Caf\xC3\xA9"), "Caf\xC3\xA9");       // valid UTF-8 stays
-    EXPECT_EQ(EightBitToUtf8("Caf\xE9"), "Caf\xC3\xA9");           // Latin-1
+    EXPECT_EQ(EightBitToUtf8("Caf\xC3\xA9"), "Caf\xC3\xA9");               // valid UTF-8 stays
+    EXPECT_EQ(EightBitToUtf8("Caf\xE9"), "Caf\xC3\xA9");                   // Latin-1
     EXPECT_EQ(EightBitToUtf8("\xC3\xA9\xFF"), "\xC3\x83\xC2\xA9\xC3\xBF"); // one stray byte: all Latin-1
     EXPECT_EQ(EightBitToUtf8("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xC2\x80"); // an encoded surrogate is not UTF-8
-    EXPECT_EQ(EightBitToUtf8("\xC0\xAF"), "\xC3\x80\xC2\xAF");     // nor is an overlong form
+    EXPECT_EQ(EightBitToUtf8("\xC0\xAF"), "\xC3\x80\xC2\xAF");             // nor is an overlong form
 }
 
 TEST(TextEncoding, Utf16PairsAreCombinedAndLoneSurrogatesReplaced)

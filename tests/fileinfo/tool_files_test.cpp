@@ -57,10 +57,7 @@ private:
 };
 
 // One MPEG frame of 1152 samples, the precision of a play time counted in frames.
-double FrameTime(uint16_t sampleRate, int samplesPerFrame = 1152)
-{
-    return double(samplesPerFrame) / sampleRate;
-}
+double FrameTime(uint16_t sampleRate, int samplesPerFrame = 1152) { return double(samplesPerFrame) / sampleRate; }
 
 } // namespace
 

@@ -61,7 +61,8 @@ TEST(WmaInfo, LaterObjectsReplaceEarlierValues)
 TEST(WmaInfo, NonStringDescriptorsAreSkippedWhole)
 {
     const AsfDescriptor number{u"WM/Title", 3, U32LE(42)};
-    const Reading r = Read(AsfFile({AsfExtendedContentDescription({number, AsfStringDescriptor(u"WM/Genre", u"After")})}));
+    const Reading r = Read(
+        AsfFile({AsfExtendedContentDescription({number, AsfStringDescriptor(u"WM/Genre", u"After")})}));
     ASSERT_TRUE(r.result);
     EXPECT_EQ(r.info.Title(), "");
     EXPECT_EQ(r.info.Genre(), "After");
@@ -70,9 +71,10 @@ TEST(WmaInfo, NonStringDescriptorsAreSkippedWhole)
 TEST(WmaInfo, StringsKeepTheirFirst250UnitsAndReadingGoesOn)
 {
     const std::u16string longTitle(300, u'w');
-    const Reading r = Read(AsfFile({AsfContentDescription(longTitle, u"Author", u"", u"", u""),
-                                    AsfExtendedContentDescription({AsfStringDescriptor(u"WM/Title\U0001F3B5", u"x"),
-                                                                   AsfStringDescriptor(u"WM/AlbumTitle", u"\u00C9t\u00E9 \U0001F3B5")})}));
+    const Reading r = Read(
+        AsfFile({AsfContentDescription(longTitle, u"Author", u"", u"", u""),
+                 AsfExtendedContentDescription({AsfStringDescriptor(u"WM/Title\U0001F3B5", u"x"),
+                                                AsfStringDescriptor(u"WM/AlbumTitle", u"\u00C9t\u00E9 \U0001F3B5")})}));
     EXPECT_EQ(r.info.Title(), std::string(250, 'w'));
     EXPECT_EQ(r.info.Artist(), "Author");
     EXPECT_EQ(r.info.Album(), "\xC3\x89t\xC3\xA9 \xF0\x9F\x8E\xB5");
@@ -80,9 +82,11 @@ TEST(WmaInfo, StringsKeepTheirFirst250UnitsAndReadingGoesOn)
 
 TEST(WmaInfo, TrackIsANumberOrZero)
 {
-    const std::pair<const char16_t *, int32_t> cases[] = {{u"5", 5}, {u"", 0}, {u"five", 0}, {u"12/14", 0}, {u"$F", 15}};
+    const std::pair<const char16_t *, int32_t> cases[] = {
+        {u"5", 5}, {u"", 0}, {u"five", 0}, {u"12/14", 0}, {u"$F", 15}};
     for (const auto &[text, track] : cases)
-        EXPECT_EQ(Read(AsfFile({AsfExtendedContentDescription({AsfStringDescriptor(u"WM/Track", text)})})).info.Track(), track);
+        EXPECT_EQ(Read(AsfFile({AsfExtendedContentDescription({AsfStringDescriptor(u"WM/Track", text)})})).info.Track(),
+                  track);
 }
 
 TEST(WmaInfo, ImplausibleFormatsAreReadButNotValid)
@@ -123,10 +127,12 @@ TEST(WmaInfo, FilesEndingInsideAStructureAreNotRead)
         {"inside the header object", Bytes(whole.begin(), whole.begin() + 26)},
         {"inside a string", Bytes(whole.begin(), whole.end() - 3)},
         // An object that claims less than its own GUID and size.
-        {"object of size 23", AsfHeader({AsfFileProperties(128000), AsfObject(AsfGuid(1, 2, 3, 4), {}, 23),
-                                         AsfStreamProperties(2, 44100, 16000)})},
+        {"object of size 23",
+         AsfHeader({AsfFileProperties(128000), AsfObject(AsfGuid(1, 2, 3, 4), {}, 23),
+                    AsfStreamProperties(2, 44100, 16000)})},
         {"object of size 0", AsfHeader({AsfObject(AsfGuid(1, 2, 3, 4), {}, 0)})},
-        {"more objects than the file holds", AsfHeader({AsfFileProperties(128000), AsfStreamProperties(2, 44100, 16000)}, 3)},
+        {"more objects than the file holds",
+         AsfHeader({AsfFileProperties(128000), AsfStreamProperties(2, 44100, 16000)}, 3)},
     };
     for (const Case &c : cases) {
         const Reading r = Read(c.file);

@@ -43,10 +43,7 @@ protected:
         fs::permissions(folder_ / "probe", fs::perms::owner_all);
     }
 
-    void TearDown() override
-    {
-        fs::remove_all(folder_);
-    }
+    void TearDown() override { fs::remove_all(folder_); }
 
     fs::path folder_;
 };
@@ -72,8 +69,8 @@ TEST(AppExec, ExePathDropsOneTrailingSeparatorExceptFromTheRoot)
         const char *given;
         const char *stored;
     } cases[] = {
-        {"/", "/"},                       // the root keeps it
-        {"/opt/rorudi/", "/opt/rorudi"},  // one trailing separator goes
+        {"/", "/"},                        // the root keeps it
+        {"/opt/rorudi/", "/opt/rorudi"},   // one trailing separator goes
         {"/opt/rorudi//", "/opt/rorudi/"}, // only one of two
         {"//", "/"},
         {"/opt/rorudi", "/opt/rorudi"},

@@ -249,7 +249,8 @@ TEST(RegisterWindowMessage, GivesTheSameNumberForTheSameNameInEveryProcess)
 TEST(RegisterWindowMessage, RefusesNamesItCannotKeep)
 {
     EXPECT_NE(RegisterWindowMessage(std::string(255, 'n')), 0u);
-    for (const std::string &name : {std::string(), std::string(256, 'n'), std::string("two\nlines"), std::string("nul\0", 4)})
+    for (const std::string &name :
+         {std::string(), std::string(256, 'n'), std::string("two\nlines"), std::string("nul\0", 4)})
         EXPECT_EQ(RegisterWindowMessage(name), 0u) << name;
 }
 

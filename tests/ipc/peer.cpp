@@ -64,8 +64,7 @@ std::string HandleText(HWND handle)
 void WaitForEndOfInput()
 {
     char buffer[256];
-    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-    }
+    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {}
 }
 
 // Runs the event loop, handing each line of standard input to `command`;
@@ -136,11 +135,12 @@ int App(QCoreApplication &qt, const std::string &title)
 
 int Window(QCoreApplication &qt, const std::string &className, const std::string &title, bool owned)
 {
-    const HWND window = platform::CreateMessageWindow([](platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) {
-        if (msg >= platform::WM_USER)
-            Say("message " + std::to_string(msg) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
-        return platform::LRESULT{0};
-    });
+    const HWND window = platform::CreateMessageWindow(
+        [](platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) {
+            if (msg >= platform::WM_USER)
+                Say("message " + std::to_string(msg) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+            return platform::LRESULT{0};
+        });
     for (const char *name : {"WM_SendingData", "Peer Message 1", "Peer Message 2"}) {
         if (platform::AcceptRegisteredMessage(window, name) == 0)
             return 2;
@@ -204,9 +204,9 @@ int main(int argc, char *argv[])
     if (mode == "single-instance")
         return SingleInstance();
     if (mode == "post" && argc == 6) {
-        const bool posted = platform::PostMessage(std::strtoull(argv[2], nullptr, 16),
-                                                  static_cast<platform::UINT>(std::strtoul(argv[3], nullptr, 10)),
-                                                  std::strtoull(argv[4], nullptr, 10), std::strtoll(argv[5], nullptr, 10));
+        const bool posted = platform::PostMessage(
+            std::strtoull(argv[2], nullptr, 16), static_cast<platform::UINT>(std::strtoul(argv[3], nullptr, 10)),
+            std::strtoull(argv[4], nullptr, 10), std::strtoll(argv[5], nullptr, 10));
         Say(posted ? "posted 1" : "posted 0");
         return 0;
     }

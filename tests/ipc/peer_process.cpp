@@ -24,7 +24,8 @@ std::vector<std::string> ChangedEnvironment(const std::vector<std::string> &chan
         result.emplace_back(*entry);
     for (const std::string &change : changes) {
         const std::string name = change.substr(0, change.find('='));
-        std::erase_if(result, [&](const std::string &entry) { return entry.compare(0, name.size() + 1, name + "=") == 0; });
+        std::erase_if(result,
+                      [&](const std::string &entry) { return entry.compare(0, name.size() + 1, name + "=") == 0; });
         if (change.find('=') != std::string::npos)
             result.push_back(change);
     }
@@ -129,8 +130,7 @@ int PeerProcess::Wait()
     if (pid_ <= 0)
         return -1;
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }

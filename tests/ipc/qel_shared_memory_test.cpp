@@ -174,8 +174,8 @@ TEST_P(SquattedName, IsRefused)
         ASSERT_GE(child, 0);
         if (child == 0) {
             const uid_t nobody = 65534;
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0
-                || ::setresuid(nobody, nobody, nobody) != 0)
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+                ::setresuid(nobody, nobody, nobody) != 0)
                 ::_exit(3);
             const int fd = ::shm_open(systemName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
             ::_exit(fd >= 0 && ::ftruncate(fd, 2312) == 0 ? 0 : 4);
@@ -213,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SquattedName,
                                          Squatter{NamedObjectKind::Mutex, true},
                                          Squatter{NamedObjectKind::FileMapping, false}),
                          [](const testing::TestParamInfo<Squatter> &info) {
-                             return std::string(info.param.kind == NamedObjectKind::FileMapping ? "Mapping" : "Mutex")
-                                 + (info.param.otherUser ? "OfAnotherUser" : "OpenToOthers");
+                             return std::string(info.param.kind == NamedObjectKind::FileMapping ? "Mapping" : "Mutex") +
+                                 (info.param.otherUser ? "OfAnotherUser" : "OpenToOthers");
                          });
 
 TEST(TqelSharedMemory, NotifyTargetPostsSendingDataToTheReadersApplicationWindow)
@@ -269,4 +269,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, NotifyWithoutReader,
                          testing::Values(MissingReader{"NoWindow", {}},
                                          MissingReader{"WindowOfAnotherClass", {"window", "TForm1", "RorUdi"}},
                                          MissingReader{"LongerTitle", {"app", "RorUdi 2"}}),
-                         [](const testing::TestParamInfo<MissingReader> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<MissingReader> &info) {
+                             return std::string(info.param.name);
+                         });

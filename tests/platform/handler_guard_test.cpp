@@ -47,9 +47,9 @@ TEST_F(HandlerBoundary, RunGuardedShowsTheErrorAndReportsIt)
     EXPECT_TRUE(RunGuarded([&] { ++reached; }));
     EXPECT_FALSE(RunGuarded([] { throw 42; }));
     EXPECT_EQ(reached, 2);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{
-                           "Olvex Payer|Cannot open file \"1.txt\". No such file or directory",
-                           "Olvex Payer|Unknown exception"}));
+    EXPECT_EQ(Shown(),
+              (std::vector<std::string>{"Olvex Payer|Cannot open file \"1.txt\". No such file or directory",
+                                        "Olvex Payer|Unknown exception"}));
 }
 
 // Every way a window handler is called: create, posted message, sent
@@ -68,8 +68,9 @@ TEST_F(HandlerBoundary, ExceptionsFromWindowHandlersAreShownAndDeliveryGoesOn)
     PumpMessages();
     EXPECT_EQ(SendMessage(window, WM_USER + 2, 0, 0), 0);
     DestroyWindow(window);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"Olvex Payer|failed in 1", "Olvex Payer|failed in 1024",
-                                                 "Olvex Payer|failed in 1026", "Olvex Payer|failed in 2"}));
+    EXPECT_EQ(Shown(),
+              (std::vector<std::string>{"Olvex Payer|failed in 1", "Olvex Payer|failed in 1024",
+                                        "Olvex Payer|failed in 1026", "Olvex Payer|failed in 2"}));
 }
 
 TEST_F(HandlerBoundary, ATimerTickThatThrowsKeepsTheTimerRunning)

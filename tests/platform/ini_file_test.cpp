@@ -11,27 +11,26 @@ using namespace olvex::platform;
 
 TEST(IniRead, ProfileRulesForSectionsKeysAndValues)
 {
-    const std::string text =
-        "; saved by the player\r\n"
-        "[Position]\r\n"
-        "X=444\r\n"
-        "  y = 286  \r\n"
-        "[player]\n"
-        "pos=\n"
-        "mode=abc\n"
-        "quoted=\"a b\"\n"
-        "single='c'\n"
-        "half=\"d\n"
-        "eq=a=b\n"
-        ";mode=1\n"
-        "noequals\n"
-        "[player]\n"
-        "extra=second section of the same name is not read\n"
-        "[ spaced ]\r"
-        "k=lone CR breaks lines\r"
-        "[PLAYER2]\n"
-        "X=1\n"
-        "X=2\n";
+    const std::string text = "; saved by the player\r\n"
+                             "[Position]\r\n"
+                             "X=444\r\n"
+                             "  y = 286  \r\n"
+                             "[player]\n"
+                             "pos=\n"
+                             "mode=abc\n"
+                             "quoted=\"a b\"\n"
+                             "single='c'\n"
+                             "half=\"d\n"
+                             "eq=a=b\n"
+                             ";mode=1\n"
+                             "noequals\n"
+                             "[player]\n"
+                             "extra=second section of the same name is not read\n"
+                             "[ spaced ]\r"
+                             "k=lone CR breaks lines\r"
+                             "[PLAYER2]\n"
+                             "X=1\n"
+                             "X=2\n";
     const IniDocument ini(text);
     struct Case {
         const char *section;
@@ -40,19 +39,19 @@ TEST(IniRead, ProfileRulesForSectionsKeysAndValues)
     };
     const Case cases[] = {
         {"Position", "X", "444"},
-        {"position", "x", "444"},     // names compare without case
-        {"POSITION", "Y", "286"},     // keys and values are trimmed
-        {"player", "pos", ""},        // present but empty
+        {"position", "x", "444"}, // names compare without case
+        {"POSITION", "Y", "286"}, // keys and values are trimmed
+        {"player", "pos", ""},    // present but empty
         {"player", "mode", "abc"},
-        {"player", "quoted", "a b"},  // one pair of quotes is removed
+        {"player", "quoted", "a b"}, // one pair of quotes is removed
         {"player", "single", "c"},
         {"player", "half", "\"d"},
-        {"player", "eq", "a=b"},      // the first "=" splits
+        {"player", "eq", "a=b"}, // the first "=" splits
         {"player", "noequals", std::nullopt},
         {"player", ";mode", std::nullopt},
         {"player", "extra", std::nullopt}, // the first section of a name wins
         {"spaced", "k", "lone CR breaks lines"},
-        {"player2", "x", "1"},         // the first key of a name wins
+        {"player2", "x", "1"}, // the first key of a name wins
         {"missing", "X", std::nullopt},
         {"Position", "missing", std::nullopt},
     };
@@ -111,8 +110,7 @@ TEST(IniWrite, WritingKeepsTheRestOfTheFile)
         {"new section at the end, no final break before", "[a]\r\nk=v", "player", "bassPos", "1",
          "[a]\r\nk=v\r\n[player]\r\nbassPos=1\r\n"},
         {"the file's own line breaks are used", "[a]\nk=v\n", "a", "n", "w", "[a]\nk=v\nn=w\n"},
-        {"only the first section of the name changes", "[a]\nk=1\n[A]\nk=2\n", "a", "k", "3",
-         "[a]\nk=3\n[A]\nk=2\n"},
+        {"only the first section of the name changes", "[a]\nk=1\n[A]\nk=2\n", "a", "k", "3", "[a]\nk=3\n[A]\nk=2\n"},
         {"a BOM stays", "\xEF\xBB\xBF[a]\r\nk=1\r\n", "A", "k", "2", "\xEF\xBB\xBF[a]\r\nk=2\r\n"},
         {"empty value", "[a]\r\nk=1\r\n", "a", "k", "", "[a]\r\nk=\r\n"},
     };
@@ -151,7 +149,7 @@ TEST(IniWrite, AFailedWriteRaisesNamingTheFileAndKeepsTheOldFile)
     const Case cases[] = {
         {folder.Path("missing/Ini.ini"), "a", "k", "1", "No such file or directory"},
         {folder.Path("plain/Ini.ini"), "a", "k", "1", "Not a directory"},
-        {folder.Path("Dir.ini"), "a", "k", "1", "Is a directory"},            // exists, unreadable as a file
+        {folder.Path("Dir.ini"), "a", "k", "1", "Is a directory"},              // exists, unreadable as a file
         {folder.Path("Ini.ini"), "a", "k", "two\r\nlines", "cannot be stored"}, // would not read back
         {folder.Path("Ini.ini"), "a", "k=x", "1", "cannot be stored"},
         {folder.Path("Ini.ini"), "a]", "k", "1", "cannot be stored"},

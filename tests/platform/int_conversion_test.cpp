@@ -15,7 +15,7 @@ TEST(IntConversion, AcceptsDecimalAndHexadecimalAsAWhole)
     const Case cases[] = {
         {"0", 0},
         {"444", 444},
-        {"  286", 286},            // leading spaces
+        {"  286", 286}, // leading spaces
         {"-1", -1},
         {"+15", 15},
         {"007", 7},
@@ -26,7 +26,7 @@ TEST(IntConversion, AcceptsDecimalAndHexadecimalAsAWhole)
         {"X10", 16},
         {"0x10", 16},
         {"0X7fffffff", 2147483647},
-        {"$FFFFFFFF", -1},         // hexadecimal uses all 32 bits
+        {"$FFFFFFFF", -1}, // hexadecimal uses all 32 bits
         {"-$10", -16},
         {" -0x10", -16},
         {"", std::nullopt},
@@ -34,10 +34,10 @@ TEST(IntConversion, AcceptsDecimalAndHexadecimalAsAWhole)
         {"-", std::nullopt},
         {"$", std::nullopt},
         {"0x", std::nullopt},
-        {"12 ", std::nullopt},     // trailing space
+        {"12 ", std::nullopt}, // trailing space
         {"12a", std::nullopt},
         {"1.5", std::nullopt},
-        {"\t5", std::nullopt},     // only spaces lead
+        {"\t5", std::nullopt}, // only spaces lead
         {"2147483648", std::nullopt},
         {"-2147483649", std::nullopt},
         {"$100000000", std::nullopt},

@@ -18,20 +18,21 @@ TEST(ListFile, LoadCutsAtEveryKindOfLineBreak)
     const Case cases[] = {
         {"", {}},
         {"a", {"a"}},
-        {"a\r\n", {"a"}},                          // a final break adds no entry
+        {"a\r\n", {"a"}}, // a final break adds no entry
         {"a\r\nb\r\n", {"a", "b"}},
-        {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},     // CR LF, lone CR, lone LF
-        {"a\n\rb", {"a", "", "b"}},                // LF CR is two breaks
+        {"a\rb\nc\r\nd", {"a", "b", "c", "d"}}, // CR LF, lone CR, lone LF
+        {"a\n\rb", {"a", "", "b"}},             // LF CR is two breaks
         {"a\r\r\nb", {"a", "", "b"}},
-        {"a\r\n\r\nb\r\n", {"a", "", "b"}},        // empty middle lines are entries
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}}, // empty middle lines are entries
         {"\r\n", {""}},
         {"\r\n\r\n", {"", ""}},
         {"\n", {""}},
         {"a\r\n\r\n", {"a", ""}},
         {std::string("a\r\nb\0c\r\nd", 10), {"a", "b"}}, // a NUL ends the text
         {std::string("\0a", 2), {}},
-        {" a \t\r\n", {" a \t"}},                  // nothing is trimmed
-        {"Kino - Gruppa krovi.mp3\r\n\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE\r\n", {"Kino - Gruppa krovi.mp3", "\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE"}},
+        {" a \t\r\n", {" a \t"}}, // nothing is trimmed
+        {"Kino - Gruppa krovi.mp3\r\n\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE\r\n",
+         {"Kino - Gruppa krovi.mp3", "\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE"}},
     };
     for (const Case &c : cases) {
         TestFolder folder;

@@ -115,7 +115,8 @@ TEST(MessageBox, TheQtDialogShowsTheBoxAndTimersKeepRunning)
         box->button(QMessageBox::No)->click();
     });
     poll.start(5);
-    const int answer = MessageBox(ownerWindow, "DirectX Ver 8 are not installed.\r\nSound effects except flanger are disabled.",
+    const int answer = MessageBox(ownerWindow,
+                                  "DirectX Ver 8 are not installed.\r\nSound effects except flanger are disabled.",
                                   "Warning", MB_YESNO | MB_ICONWARNING);
     DestroyWindow(ownerWindow);
     SetMessageBoxPresenter(previous);

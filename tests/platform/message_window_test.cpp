@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-
 using namespace olvex::platform;
 
 namespace {

@@ -66,8 +66,7 @@ pid_t StartSaveLoop(const std::string &folder)
     }
     ::close(ready[1]);
     char byte = 0;
-    while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
-    }
+    while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {}
     ::close(ready[0]);
     return pid;
 }

@@ -1,5 +1,2 @@
 // Loaded by the dynamic library tests.
-extern "C" __attribute__((visibility("default"))) int olvex_test_answer(int x)
-{
-    return x * 2 + 1;
-}
+extern "C" __attribute__((visibility("default"))) int olvex_test_answer(int x) { return x * 2 + 1; }

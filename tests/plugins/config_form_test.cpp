@@ -158,9 +158,9 @@ TEST_F(ConfigFormTest, EveryButtonSaysWhatIsMissing)
     Click("btnUnload");
     Click("btnAbout");
     Click("btnConfigure");
-    EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"Select plug-in to load first", "No plug-ins are loaded",
-                                                      "No plug-ins to query are loaded",
-                                                      "No plug-ins to configure are loaded"}));
+    EXPECT_EQ(Texts(boxes),
+              (std::vector<std::string>{"Select plug-in to load first", "No plug-ins are loaded",
+                                        "No plug-ins to query are loaded", "No plug-ins to configure are loaded"}));
 
     boxes.Clear();
     Load("a.so");
@@ -169,9 +169,9 @@ TEST_F(ConfigFormTest, EveryButtonSaysWhatIsMissing)
     Click("btnUnload");
     Click("btnAbout");
     Click("btnConfigure");
-    EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"Select plug-in to unload first",
-                                                      "Select plug-in to query first",
-                                                      "Select plug-in to configure first"}));
+    EXPECT_EQ(Texts(boxes),
+              (std::vector<std::string>{"Select plug-in to unload first", "Select plug-in to query first",
+                                        "Select plug-in to configure first"}));
     EXPECT_EQ(form_->RowsInUse(), 2);
 
     // The plug-in in use cannot go.

@@ -104,8 +104,8 @@ TEST_F(EmulatorTest, OpenAnnouncesTheStreamAndItStartsOnce400MillisecondsAreBuff
     EXPECT_EQ(player_.Messages(WM_PLUGINSTARTPLAY).size(), 1u);
     // The start is a handle, never an address: other numbers name nothing,
     // and the closed stream's start no longer does.
-    for (const platform::LPARAM stray : {platform::LPARAM{0}, start.LParam + 1, -start.LParam,
-                                         reinterpret_cast<platform::LPARAM>(&format)})
+    for (const platform::LPARAM stray :
+         {platform::LPARAM{0}, start.LParam + 1, -start.LParam, reinterpret_cast<platform::LPARAM>(&format)})
         EXPECT_FALSE(OutputEmulator::StartFormat(stray, format)) << stray;
     Out().Close();
     EXPECT_FALSE(OutputEmulator::StartFormat(start.LParam, format));

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -29,10 +29,7 @@ void NoteRealProgramDir()
     realProgramDir = dir ? dir : ".";
 }
 
-const std::string &RealProgramDir()
-{
-    return realProgramDir;
-}
+const std::string &RealProgramDir() { return realProgramDir; }
 
 const TTestBass &TestBass()
 {
@@ -83,15 +80,9 @@ TProgramFolder::TProgramFolder()
     ::setenv("OLVEX_PROGRAM_DIR", dir_.path().toStdString().c_str(), 1);
 }
 
-TProgramFolder::~TProgramFolder()
-{
-    ::setenv("OLVEX_PROGRAM_DIR", previous_.c_str(), 1);
-}
+TProgramFolder::~TProgramFolder() { ::setenv("OLVEX_PROGRAM_DIR", previous_.c_str(), 1); }
 
-std::string TProgramFolder::PluginsPath() const
-{
-    return dir_.path().toStdString() + "/Plugins";
-}
+std::string TProgramFolder::PluginsPath() const { return dir_.path().toStdString() + "/Plugins"; }
 
 void TProgramFolder::Install(const std::string &variant, std::string name)
 {
@@ -133,10 +124,7 @@ TMessageRecorder::TMessageRecorder()
     });
 }
 
-TMessageRecorder::~TMessageRecorder()
-{
-    platform::DestroyWindow(handle_);
-}
+TMessageRecorder::~TMessageRecorder() { platform::DestroyWindow(handle_); }
 
 std::vector<TMessage> TMessageRecorder::Messages(platform::UINT message) const
 {
@@ -278,8 +266,8 @@ std::vector<std::int16_t> DecodeFlac(const std::string &path)
     TFlacDecode decode;
     FLAC__StreamDecoder *decoder = FLAC__stream_decoder_new();
     const bool ok = FLAC__stream_decoder_init_file(decoder, path.c_str(), DecodeWrite, nullptr, DecodeError, &decode) ==
-                        FLAC__STREAM_DECODER_INIT_STATUS_OK &&
-                    FLAC__stream_decoder_process_until_end_of_stream(decoder);
+            FLAC__STREAM_DECODER_INIT_STATUS_OK &&
+        FLAC__stream_decoder_process_until_end_of_stream(decoder);
     FLAC__stream_decoder_delete(decoder);
     if (!ok || decode.failed)
         decode.samples.clear();
@@ -298,7 +286,4 @@ std::vector<std::int16_t> WithoutSilentFrames(const std::vector<std::int16_t> &s
     return kept;
 }
 
-std::string Fixture(const std::string &name)
-{
-    return std::string(PLUGINS_FIXTURES) + "/" + name;
-}
+std::string Fixture(const std::string &name) { return std::string(PLUGINS_FIXTURES) + "/" + name; }

@@ -51,7 +51,7 @@ protected:
         const HSTREAM stream = AnnouncedStream();
         ASSERT_TRUE(PumpUntil([stream] {
             return TestBass().BASS_ChannelIsActive(stream) == BASS_ACTIVE_STALLED &&
-                   OutputEmulator::Module()->CanWrite() == 88199;
+                OutputEmulator::Module()->CanWrite() == 88199;
         }));
         flac_->Stop();
     }
@@ -126,7 +126,7 @@ TEST_F(InFlacTest, ASeekFlushesTheOutputAndPlaysOnFromTheTarget)
     const auto reference = WithoutSilentFrames(DecodeFlac(Fixture("sweep44.flac")));
     const TSkip skip = FindSkip(WithoutSilentFrames(FinishCapture()), reference);
     ASSERT_TRUE(skip.Valid);
-    EXPECT_GT(skip.Head, 2u * 300 * 44); // at least 300 ms before the seek
+    EXPECT_GT(skip.Head, 2u * 300 * 44);                             // at least 300 ms before the seek
     EXPECT_NEAR(static_cast<double>(skip.Resume), 2.0 * 88200, 8.0); // at 2 s
 }
 

@@ -218,8 +218,8 @@ TEST(PluginKey, IsTheExtensionUpperCasedAndCutToThreeCharacters)
         const char *key;
     };
     const Case cases[] = {
-        {"/music/a.mp3", "MP3"}, {"x.mpeg", "MPE"}, {"x.a", "A"},     {"x.Fl", "FL"},
-        {"x.flac", "FLA"},       {"noext", ""},     {"x.", ""},       {"/dir.d/file", ""},
+        {"/music/a.mp3", "MP3"},   {"x.mpeg", "MPE"}, {"x.a", "A"}, {"x.Fl", "FL"},
+        {"x.flac", "FLA"},         {"noext", ""},     {"x.", ""},   {"/dir.d/file", ""},
         {"/a/.hidden.ogg", "OGG"}, {"x.ä", "ä"},
     };
     for (const Case &c : cases)

@@ -302,15 +302,15 @@ TEST_F(RouteTest, PlayAndSeekWaitWhileThePluginStarts)
     ASSERT_TRUE(player_->Open("/music/a.ton"));
     // A user's commands arriving while the start sequence waits.
     bool tried = false;
-    const platform::HWND impatient = platform::CreateMessageWindow([&](platform::UINT message, platform::WPARAM,
-                                                                       platform::LPARAM) {
-        if (message != platform::WM_USER)
+    const platform::HWND impatient = platform::CreateMessageWindow(
+        [&](platform::UINT message, platform::WPARAM, platform::LPARAM) {
+            if (message != platform::WM_USER)
+                return platform::LRESULT{0};
+            tried = player_->PluginBusy();
+            player_->Play();
+            player_->SetPosition(500);
             return platform::LRESULT{0};
-        tried = player_->PluginBusy();
-        player_->Play();
-        player_->SetPosition(500);
-        return platform::LRESULT{0};
-    });
+        });
     ASSERT_TRUE(platform::PostMessage(impatient, platform::WM_USER, 0, 0));
     player_->Play();
     EXPECT_TRUE(tried);
@@ -330,15 +330,15 @@ TEST_F(RouteTest, APluginTracksEndLetsTheEndOfTrackAdvanceMoveOn)
     ASSERT_EQ(player_->PlayerMode(), pmPlaying);
     // The player window's end-of-track advance: the next entry once the
     // position equals the length, whatever the mode.
-    const platform::HWND advance = platform::CreateMessageWindow([&](platform::UINT message, platform::WPARAM,
-                                                                     platform::LPARAM) {
-        if (message == platform::WM_TIMER && current + 1 < entries.size() &&
-            player_->GetPosition() == player_->GetPlayLength()) {
-            EXPECT_TRUE(player_->Open(entries[++current]));
-            player_->Play();
-        }
-        return platform::LRESULT{0};
-    });
+    const platform::HWND advance = platform::CreateMessageWindow(
+        [&](platform::UINT message, platform::WPARAM, platform::LPARAM) {
+            if (message == platform::WM_TIMER && current + 1 < entries.size() &&
+                player_->GetPosition() == player_->GetPlayLength()) {
+                EXPECT_TRUE(player_->Open(entries[++current]));
+                player_->Play();
+            }
+            return platform::LRESULT{0};
+        });
     ASSERT_TRUE(platform::SetTimer(advance, 1, 10));
     ASSERT_TRUE(PumpUntil([&] { return current == 1; }));
     EXPECT_EQ(player_->ChannelKind(), ckStream);
@@ -353,14 +353,14 @@ TEST_F(RouteTest, AnOpenDispatchedInsideAWaitLeavesTheNewChannelAlone)
     const std::string next = Fixture("sweep44.wav");
     // The user opens and plays the next file while the player waits.
     int opens = 0;
-    const platform::HWND user = platform::CreateMessageWindow([&](platform::UINT message, platform::WPARAM,
-                                                                  platform::LPARAM) {
-        if (message == platform::WM_USER) {
-            opens += player_->Open(next) ? 1 : 0;
-            player_->Play();
-        }
-        return platform::LRESULT{0};
-    });
+    const platform::HWND user = platform::CreateMessageWindow(
+        [&](platform::UINT message, platform::WPARAM, platform::LPARAM) {
+            if (message == platform::WM_USER) {
+                opens += player_->Open(next) ? 1 : 0;
+                player_->Play();
+            }
+            return platform::LRESULT{0};
+        });
 
     // Inside the start sequence's wait (Play is refused there: it is busy).
     ASSERT_TRUE(player_->Open("/music/a.ton"));

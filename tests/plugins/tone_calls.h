@@ -9,12 +9,12 @@ extern "C" {
 #endif
 
 typedef struct {
-  int Init, Quit, Config, About, GetFileInfo, Play, Pause, UnPause, Stop, SetVolume, SetOutputTime;
-  int StubsAtInit; /* the visualisation and DSP slots were filled before Init */
-  int LastVolume;
-  int LastSeek;
-  olvex_window LastParent;
-  char LastFile[4096];
+    int Init, Quit, Config, About, GetFileInfo, Play, Pause, UnPause, Stop, SetVolume, SetOutputTime;
+    int StubsAtInit; /* the visualisation and DSP slots were filled before Init */
+    int LastVolume;
+    int LastSeek;
+    olvex_window LastParent;
+    char LastFile[4096];
 } TToneCalls;
 
 typedef TToneCalls *(*tone_Calls_proc)(void);
