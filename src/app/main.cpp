@@ -33,13 +33,16 @@ int main(int argc, char *argv[])
     application.SetTitle("Olvex Payer");
 
     auto *mainWindow = new app::MainWindow(std::vector<std::string>(argv + 1, argv + argc));
-    application.AddForm(mainWindow, [mainWindow](platform::UINT msg, platform::WPARAM wParam, platform::LPARAM) {
-        if (msg == platform::WM_DESTROY)
-            mainWindow->SaveOnDestroy();
-        else if (msg == app::HandOverMessage())
-            mainWindow->OpenHandedOverFiles(wParam);
-        return platform::LRESULT{0};
-    });
+    const platform::HWND mainForm = application.AddForm(
+        mainWindow, [mainWindow](platform::UINT msg, platform::WPARAM wParam, platform::LPARAM) {
+            if (msg == platform::WM_DESTROY)
+                mainWindow->SaveOnDestroy();
+            else if (msg == app::HandOverMessage())
+                mainWindow->OpenHandedOverFiles(wParam);
+            return platform::LRESULT{0};
+        });
+    // A second start hands its files over to this window.
+    platform::AcceptFromOtherProcesses(mainForm, app::HandOverMessage());
     platform::RunGuarded([mainWindow] { mainWindow->StartUp(); });
 
     // A second instance has asked to end: it shows nothing and goes straight

@@ -178,10 +178,14 @@ LRESULT TAudioPlayer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (channelKind_ == ckPlugin)
             PluginEnded();
         return 0;
-    case plugins::WM_PLUGINSTARTPLAY:
-        if (channelKind_ == ckPlugin)
-            PluginStartedPlaying(*reinterpret_cast<const plugins::TOutputFormat *>(lParam));
+    case plugins::WM_PLUGINSTARTPLAY: {
+        // lParam names a start of the emulator's open stream; anything else
+        // (a start of a stream that has closed, a stray number) is dropped.
+        plugins::TOutputFormat format;
+        if (channelKind_ == ckPlugin && channel_ != 0 && plugins::OutputEmulator::StartFormat(lParam, format))
+            PluginStartedPlaying(format);
         return 0;
+    }
     case plugins::WM_PLUGINCHANNEL:
         if (channelKind_ == ckPlugin)
             channel_ = static_cast<DWORD>(wParam);
@@ -337,6 +341,11 @@ std::uint32_t TAudioPlayer::GetPosition()
     if (channelKind_ == ckPlugin) {
         if (mode_ == pmReady)
             return 0;
+        // A plug-in's output time stops short of the length it reported
+        // and counts from 0 again once its output closes; a track that
+        // played to its end stands at its length, as a stream does.
+        if (pluginTrackEnded_)
+            return streamInfo_.Duration;
         return static_cast<std::uint32_t>(std::max(plugins::OutputTime(outputStarted_), 0));
     }
     if (channelKind_ != ckStream && channelKind_ != ckWMAStream)
@@ -461,13 +470,17 @@ bool TAudioPlayer::Open(const std::string &path)
         ShowError("Invalid stream file(" + path + ") !");
         return false;
     }
+    ++playGeneration_;
+    pluginTrackEnded_ = false;
     ReleaseChannel();
+    plugins::SetPluginInUse(-1);
     if (support == skPlugin || (support == skBoth && pluginFirst_)) {
         // The channel handle keeps its value until the plug-in starts.
         channelKind_ = ckPlugin;
         pluginIndex_ = pluginIndex;
         pluginModule_ = plugins::GetPlugin(pluginIndex);
         plugins::SelectPlugin(pluginIndex);
+        plugins::SetPluginInUse(pluginIndex);
     } else if (!OpenOnLibraryRoutes(path)) {
         return false;
     }
@@ -555,16 +568,20 @@ bool TAudioPlayer::OpenOnLibraryRoutes(const std::string &path)
 // The plug-in plays the current file; it counts as started once its output
 // time passes 200 ms. Messages are dispatched meanwhile, so the emulator's
 // announcements arrive; the busy flag keeps Play, Restart and SetPosition
-// out. A plug-in that does not start leaves the mode as it was.
+// out, and an Open dispatched meanwhile ends the wait and leaves its channel
+// alone. A plug-in that does not start in time is stopped, so that nothing
+// sounds while the mode says it does not play; the mode stays as it was.
 void TAudioPlayer::PluginStartSequence()
 {
+    const std::uint64_t generation = ++playGeneration_;
+    pluginTrackEnded_ = false;
     pluginBusy_ = true;
     outputStarted_ = false;
     channel_ = PluginStarting;
     pluginModule_->Play(currentFile_.c_str());
     SetVolume(pluginVolume_);
     bool started = false;
-    for (int poll = 0; poll < PluginStartPolls; ++poll) {
+    for (int poll = 0; poll < PluginStartPolls && playGeneration_ == generation; ++poll) {
         if (plugins::OutputTime(false) > PluginStartedAfter) {
             started = true;
             break;
@@ -572,8 +589,16 @@ void TAudioPlayer::PluginStartSequence()
         PumpAndSleep(PluginStartSleep);
     }
     pluginBusy_ = false;
-    if (started)
+    if (playGeneration_ != generation)
+        return;
+    if (started) {
         mode_ = pmPlaying;
+        return;
+    }
+    pluginModule_->Stop();
+    channel_ = 0;
+    outputStarted_ = false;
+    ResetEffectHandles();
 }
 
 // After a plug-in seek: waits while playing until the emulator reports the
@@ -595,19 +620,27 @@ void TAudioPlayer::WaitForPluginSeek()
 
 // WM_PLUGINEOF: the plug-in has written its whole file. What the emulator
 // still holds plays out (the stream may stall for a moment while it does),
-// then the channel stops and the host hears of the end.
+// then the channel stops and the host hears of the end. Messages are
+// dispatched while it drains: when they open another file or start the
+// plug-in again, the channel that ended is gone and the new one is left to
+// play.
 void TAudioPlayer::PluginEnded()
 {
     pluginBusy_ = false;
+    const std::uint64_t generation = playGeneration_;
     if (outputStarted_) {
-        for (;;) {
-            const DWORD state = bass_.BASS_ChannelIsActive(channel_);
+        const DWORD ending = channel_;
+        while (playGeneration_ == generation) {
+            const DWORD state = bass_.BASS_ChannelIsActive(ending);
             if (state != BASS_ACTIVE_PLAYING && (state != BASS_ACTIVE_STALLED || plugins::OutputDrained()))
                 break;
             PumpAndSleep(PluginDrainSleep);
         }
+        if (playGeneration_ != generation)
+            return;
     }
     Stop();
+    pluginTrackEnded_ = mode_ == pmStopped;
     if (OnPlayEnd)
         OnPlayEnd(*this);
 }
@@ -619,7 +652,7 @@ void TAudioPlayer::PluginStartedPlaying(const plugins::TOutputFormat &format)
     pluginBusy_ = false;
     outputStarted_ = true;
     streamInfo_.Channels = format.Channels;
-    streamInfo_.SampleRate = static_cast<std::int32_t>(format.SampleRate.load());
+    streamInfo_.SampleRate = static_cast<std::int32_t>(format.SampleRate);
     if (OnPluginStartPlay)
         OnPluginStartPlay(*this, streamInfo_.Channels, format.SampleRate);
     SetSoundEffects(soundEffects_);

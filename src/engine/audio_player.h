@@ -105,6 +105,7 @@ public:
     // start sequence: the plug-in plays the file, and the player waits (about
     // 3 s at most, dispatching messages) until its output time passes 200 ms
     // before it counts as playing; from pmStopped it plays on where it was.
+    // A plug-in that has not started by then is stopped and the mode stays.
     // Nothing happens while a plug-in start or seek is waiting.
     void Play();
     // pmStopped only: plays on from the current position.
@@ -117,7 +118,9 @@ public:
     // pmPlaying only (a paused channel stays paused).
     void Stop();
     // Length and position of the current channel in milliseconds (0 without
-    // one; module music reports no position).
+    // one; module music reports no position). A plug-in file that has played
+    // to its end stands at its length until it plays again or another file
+    // is opened.
     std::uint32_t GetPlayLength();
     std::uint32_t GetPosition();
     // Seeks a stream; ignored beyond both the current record's Duration and
@@ -245,6 +248,10 @@ private:
     In_Module *pluginModule_ = nullptr; // chosen by the last Open of a plug-in file
     bool pluginBusy_ = false;           // a plug-in start or seek waits
     bool outputStarted_ = false;        // WM_PLUGINSTARTPLAY came for this play
+    bool pluginTrackEnded_ = false;     // the plug-in's file played to its end
+    // Counts Opens and plug-in starts: a wait that dispatches messages tells
+    // by it that a nested Open or start replaced the channel it waits on.
+    std::uint64_t playGeneration_ = 0;
     std::int32_t pluginIndex_ = 0;
     std::int32_t pluginVolume_ = 255; // 0..100 once set on the plug-in route
     std::unique_ptr<plugins::TPluginConfigForm> pluginForm_;

@@ -71,8 +71,10 @@ void TqelSharedMemory::NotifyTarget(std::int32_t wParam, std::int32_t lParam)
     targetWindow_ = platform::FindWindow(platform::kApplicationWindowClass, targetApplication_);
     if (targetWindow_ != 0) {
         // The parameters are 32-bit values: wParam keeps its bit pattern,
-        // lParam its sign.
-        platform::PostMessage(targetWindow_, sendingDataMessage_, static_cast<std::uint32_t>(wParam), lParam);
+        // lParam its sign. The player notifies on every visualisation tick
+        // from its window thread, so a reader that has stopped taking its
+        // messages misses notifications rather than holding the player up.
+        platform::PostMessageNoWait(targetWindow_, sendingDataMessage_, static_cast<std::uint32_t>(wParam), lParam);
     } else if (msgOutOnErr_) {
         platform::Application().MessageBox("The application : [" + targetApplication_ +
                                                "] is not active on your system.\n"

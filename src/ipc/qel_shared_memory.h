@@ -80,7 +80,10 @@ public:
     // Posts the "WM_SendingData" message (wParam, lParam) to the application
     // window titled TargetApplication, when a mutex is held and
     // TargetApplication is not empty. When no such window exists and
-    // MsgOutOnErr is set, says so in a warning box.
+    // MsgOutOnErr is set, says so in a warning box. Never waits for the
+    // reader: a reader that cannot take the message at once (stopped, or
+    // behind with its messages) misses it. The reader's window must accept
+    // "WM_SendingData" from other processes (AcceptRegisteredMessage).
     void NotifyTarget(std::int32_t wParam, std::int32_t lParam);
 
     // The message numbers registered at creation, for a reader that answers.

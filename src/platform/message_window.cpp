@@ -17,10 +17,12 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/handler_guard.h"
 #include "platform/platform_c.h"
 #include "platform/process_mailbox.h"
+#include "platform/registered_messages.h"
 #include "platform/thread_queue.h"
 #include "platform/window_directory.h"
 
@@ -37,6 +39,8 @@ struct Window {
     std::uint64_t order = 0; // creation order, for shutdown
     std::shared_ptr<ThreadQueue> queue;
     std::shared_ptr<const WindowProc> handler;
+    // The registered messages other processes may post to it.
+    std::vector<UINT> acceptedFromOtherProcesses; // guarded by registryMutex
     // The fields below belong to the window's thread.
     QPointer<QWidget> widget;
     std::map<UINT_PTR, int> timers; // timer id -> Qt timer id
@@ -327,6 +331,23 @@ void PostQuitToGuiThread(int exitCode)
     GuiQueue()->Push(std::move(item));
 }
 
+bool PostFromOtherProcess(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    std::shared_ptr<Window> window;
+    {
+        std::lock_guard lock(registryMutex);
+        const auto found = windows.find(handle);
+        if (found == windows.end())
+            return false;
+        const auto &accepted = found->second->acceptedFromOtherProcesses;
+        if (std::find(accepted.begin(), accepted.end(), msg) == accepted.end())
+            return false;
+        window = found->second;
+    }
+    window->queue->Push({handle, msg, wParam, lParam, {}, false, 0});
+    return true;
+}
+
 std::vector<HWND> WindowsOfCurrentThread()
 {
     const ThreadQueue *queue = CurrentQueue();
@@ -397,6 +418,29 @@ bool PostMessage(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!window) // it may name a window of another process
         return detail::PostToOtherProcess(handle, msg, wParam, lParam);
     window->queue->Push({handle, msg, wParam, lParam, {}, false, 0});
+    return true;
+}
+
+bool PostMessageNoWait(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const auto window = FindWindowEntry(handle);
+    if (!window)
+        return detail::PostToOtherProcess(handle, msg, wParam, lParam, detail::MailboxWait::No);
+    window->queue->Push({handle, msg, wParam, lParam, {}, false, 0});
+    return true;
+}
+
+bool AcceptFromOtherProcesses(HWND handle, UINT msg)
+{
+    if (msg < kFirstRegisteredMessage || msg > kLastRegisteredMessage)
+        return false;
+    std::lock_guard lock(registryMutex);
+    const auto found = windows.find(handle);
+    if (found == windows.end())
+        return false;
+    auto &accepted = found->second->acceptedFromOtherProcesses;
+    if (std::find(accepted.begin(), accepted.end(), msg) == accepted.end())
+        accepted.push_back(msg);
     return true;
 }
 

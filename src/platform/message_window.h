@@ -73,6 +73,27 @@ QWidget *WindowWidget(HWND window);
 // on a handler).
 bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// PostMessage that never waits for another process: a post to a window of
+// another process is handed to that process when it can take it at once, and
+// whether the window exists there is not awaited. True when the message was
+// queued here or handed over (the other process may still drop it); false
+// when the handle names no window here and the other process is gone or
+// cannot take the message now (stopped, say, with a full mailbox). For
+// notifications a stalled receiver must not hold up, such as the
+// visualisation program's on every tick.
+// Thread: any.
+bool PostMessageNoWait(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Lets other processes of the user post `msg` to `window`. A message from
+// another process reaches a window only when the window accepts it this way;
+// every other post from outside is dropped (and the sender's PostMessage
+// fails), so a window's private messages, whose parameters may name objects
+// of this process, only ever come from this process. Only registered message
+// numbers (registered_messages.h) can be accepted: false for any other
+// number and for a handle that names no window of this process.
+// Thread: any.
+bool AcceptFromOtherProcesses(HWND window, UINT msg);
+
 // Calls the window's handler directly and returns its result. Only valid on
 // the window's own thread: for an invalid handle or another thread it does
 // nothing and returns 0. An exception from the handler is handled at the

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/runtime_folder.h"
+#include "platform/thread_queue.h"
 
 namespace olvex::platform::detail {
 
@@ -164,7 +165,7 @@ private:
             return;
         const Post post = Decode(packet);
         const unsigned char delivered = HandleProcess(post.window) == ::getpid() &&
-                PostMessage(post.window, post.msg, post.wParam, post.lParam)
+                PostFromOtherProcess(post.window, post.msg, post.wParam, post.lParam)
             ? 1
             : 0;
         ::send(connection.Get(), &delivered, 1, MSG_NOSIGNAL);
@@ -194,13 +195,17 @@ bool OpenMailbox()
     return open;
 }
 
-bool PostToOtherProcess(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+bool PostToOtherProcess(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, MailboxWait wait)
 {
     const pid_t pid = HandleProcess(window);
     sockaddr_un address{};
     if (pid <= 0 || pid == ::getpid() || !MailboxAddress(pid, address))
         return false;
-    UniqueFd connection(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+    // A local socket connects at once or not at all when it does not block:
+    // a receiver that does not accept (stopped, say) with its backlog full
+    // refuses the connection rather than keeping the sender waiting.
+    const bool answer = wait == MailboxWait::ForAnswer;
+    UniqueFd connection(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | (answer ? 0 : SOCK_NONBLOCK), 0));
     if (!connection)
         return false;
     SetTimeouts(connection.Get());
@@ -213,6 +218,8 @@ bool PostToOtherProcess(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     const auto packet = Encode({window, msg, wParam, lParam});
     if (::send(connection.Get(), packet.data(), packet.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(packet.size()))
         return false;
+    if (!answer)
+        return true;
     unsigned char delivered = 0;
     ssize_t got;
     do {

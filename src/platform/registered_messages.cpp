@@ -53,4 +53,10 @@ UINT RegisterWindowMessage(std::string_view name)
     return kFirstRegisteredMessage + static_cast<UINT>(index);
 }
 
+UINT AcceptRegisteredMessage(HWND window, std::string_view name)
+{
+    const UINT message = RegisterWindowMessage(name);
+    return message != 0 && AcceptFromOtherProcesses(window, message) ? message : 0;
+}
+
 } // namespace olvex::platform

@@ -18,4 +18,12 @@ inline constexpr UINT kLastRegisteredMessage = 0xFFFF;
 // Thread: any.
 UINT RegisterWindowMessage(std::string_view name);
 
+// Registers `name` and lets `window` take that message from other
+// processes of the user (AcceptFromOtherProcesses): the way a window offers
+// a message to other programs, such as the running player taking files from
+// a second start. The message number, or 0 when the name cannot be
+// registered or the handle names no window of this process.
+// Thread: any.
+UINT AcceptRegisteredMessage(HWND window, std::string_view name);
+
 } // namespace olvex::platform

@@ -19,6 +19,10 @@ void PostToGuiThread(std::function<void()> task);
 // Queues a quit message for the GUI thread.
 void PostQuitToGuiThread(int exitCode);
 
+// PostMessage for a post that came from another process: queued only when
+// the window lives and accepts the message from other processes.
+bool PostFromOtherProcess(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
 // The live windows of the calling thread, oldest first.
 std::vector<HWND> WindowsOfCurrentThread();
 

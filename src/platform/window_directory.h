@@ -7,7 +7,8 @@
 // by its process for as long as the window is entered. The kernel drops the
 // lock when a process dies, so windows of dead processes are never reported,
 // however the process ended. Handles found here can be posted to
-// (PostMessage reaches windows of other processes).
+// (PostMessage reaches windows of other processes, with the messages each
+// window accepts from them: AcceptFromOtherProcesses).
 #pragma once
 
 #include <string>

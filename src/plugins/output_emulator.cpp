@@ -1,10 +1,12 @@
 #include "plugins/output_emulator.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <thread>
 
@@ -35,6 +37,50 @@ constexpr std::uint32_t B = RingBufferSize;
 // Who is copying into or out of the ring buffer.
 enum class TBufferUser : int { None, Reader, Writer };
 
+// The starts of the open stream, by the handle WM_PLUGINSTARTPLAY carries: a
+// message is only ever a number, and a number that names no start of the
+// open stream is refused. Handles count up and are never 0; the latest ones
+// are kept (a stream starts again after each seek).
+class TStartTable {
+public:
+    LPARAM Note(const TOutputFormat &format)
+    {
+        std::lock_guard lock(mutex_);
+        if (++last_ <= 0)
+            last_ = 1;
+        Slot(last_) = {last_, format};
+        return last_;
+    }
+
+    bool Find(LPARAM handle, TOutputFormat &format)
+    {
+        std::lock_guard lock(mutex_);
+        if (handle <= 0 || Slot(handle).Handle != handle)
+            return false;
+        format = Slot(handle).Format;
+        return true;
+    }
+
+    // The stream closed: none of its starts is live any more.
+    void Forget()
+    {
+        std::lock_guard lock(mutex_);
+        starts_.fill({});
+    }
+
+private:
+    struct TStart {
+        LPARAM Handle = 0;
+        TOutputFormat Format;
+    };
+
+    TStart &Slot(LPARAM handle) { return starts_[static_cast<std::size_t>(handle) % starts_.size()]; }
+
+    std::mutex mutex_; // held for a copy, never across a call
+    LPARAM last_ = 0;
+    std::array<TStart, 16> starts_{};
+};
+
 struct TEmulator {
     std::unique_ptr<std::uint8_t[]> RingBuffer; // GUI thread allocates and releases
     std::atomic<std::uint32_t> ReadPos{0};      // moved by the buffer's user
@@ -56,7 +102,7 @@ struct TEmulator {
     // after the restart, while the buffer is held, so such a callback sees
     // the change before it copies anything.
     std::atomic<std::uint32_t> Restarts{0};
-    TOutputFormat OutputFormat;
+    TStartTable Starts;
     std::atomic<HWND> EmulatorWindow{0}; // GUI thread creates and destroys
     std::atomic<bool> EmulatorReady{false};
     TEmulatorBass Bass; // set before the first plug-in loads
@@ -125,13 +171,12 @@ void ResetPositions()
     E().WrittenBytes = 0;
 }
 
-// The format of the stream that starts, for WM_PLUGINSTARTPLAY.
-LPARAM FillOutputFormat()
+// Notes a start of the stream in its format; the handle for WM_PLUGINSTARTPLAY.
+LPARAM NoteStart()
 {
-    E().OutputFormat.BitsPerSample = static_cast<std::uint16_t>(E().BitsPerSample.load());
-    E().OutputFormat.SampleRate = static_cast<std::uint32_t>(E().SampleRate.load());
-    E().OutputFormat.Channels = static_cast<std::uint16_t>(E().Channels.load());
-    return reinterpret_cast<LPARAM>(&E().OutputFormat);
+    return E().Starts.Note({static_cast<std::uint16_t>(E().BitsPerSample.load()),
+                            static_cast<std::uint32_t>(E().SampleRate.load()),
+                            static_cast<std::uint16_t>(E().Channels.load())});
 }
 
 // --- The Out_Module functions ------------------------------------------------
@@ -171,6 +216,7 @@ void Close()
         E().Bass.BASS_ChannelStop(stream);
     E().Bass.BASS_StreamFree(stream);
     E().StreamHandle = 0;
+    E().Starts.Forget();
 }
 
 int Open(int sampleRate, int channels, int bitsPerSample, int, int)
@@ -220,7 +266,7 @@ void PostStartIfDue()
         return;
     if (!E().StartPending.exchange(false) || !E().StreamHandle.load())
         return;
-    platform::PostMessage(E().EmulatorWindow, WM_PLUGINSTARTPLAY, 0, FillOutputFormat());
+    platform::PostMessage(E().EmulatorWindow, WM_PLUGINSTARTPLAY, 0, NoteStart());
 }
 
 int Write(const char *data, int length)
@@ -327,13 +373,13 @@ int GetWrittenTime() { return BytesToMilliseconds(static_cast<std::uint64_t>(E()
 // --- The hidden window ---------------------------------------------------------
 
 // GUI thread: the stream starts here, never on a plug-in's thread.
-void StartStream(WPARAM wParam, LPARAM format)
+void StartStream(WPARAM wParam, LPARAM start)
 {
     if (const HSTREAM stream = E().StreamHandle.load())
         E().Bass.BASS_StreamPlay(stream, FALSE, 0);
     E().ResumePending = false;
     if (const HWND player = PlayerWindow())
-        platform::PostMessage(player, WM_PLUGINSTARTPLAY, wParam, format);
+        platform::PostMessage(player, WM_PLUGINSTARTPLAY, wParam, start);
 }
 
 LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -346,15 +392,20 @@ LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // All there is was written and too little to start on: a short
         // file, or a seek close to the end. It plays now.
         if (E().StartPending.exchange(false) && E().StreamHandle.load())
-            StartStream(0, FillOutputFormat());
+            StartStream(0, NoteStart());
         if (const HWND player = PlayerWindow())
             platform::PostMessage(player, WM_PLUGINEOF, 0, 0);
         return 0;
-    case WM_PLUGINSTARTPLAY:
-        StartStream(wParam, lParam);
+    case WM_PLUGINSTARTPLAY: {
+        // Only a start the emulator noted for the open stream: any thread
+        // may post here.
+        TOutputFormat format;
+        if (E().Starts.Find(lParam, format))
+            StartStream(wParam, lParam);
         return 0;
+    }
     case WM_CLEARACTIVEPLUGIN:
-        SelectPlugin(-1);
+        ClearActivePlugin();
         return 0;
     default:
         return 0;
@@ -420,6 +471,8 @@ platform::HWND Window() { return E().EmulatorWindow; }
 void SetSeekWhilePaused() { E().SeekWhilePaused = true; }
 
 std::uint32_t BufferedBytes() { return Buffered(); }
+
+bool StartFormat(platform::LPARAM start, TOutputFormat &format) { return E().Starts.Find(start, format); }
 
 DWORD EmulatorStreamProc(HSTREAM, void *buffer, DWORD length, void *)
 {

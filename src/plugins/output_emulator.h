@@ -13,7 +13,8 @@
 // The ring buffer has one user at a time, the writer (Write, Flush) or the
 // reader (the stream callback); taking it is one atomic step, and whoever
 // finds it taken waits in the system's polling style (PumpMessages, sleep).
-// Every other value shared between the threads is an atomic.
+// The table of starts (StartFormat) is held under a lock for a copy at a
+// time; every other value shared between the threads is an atomic.
 #pragma once
 
 #include <atomic>
@@ -52,16 +53,16 @@ struct TEmulatorBass {
 
 // Messages the emulator posts to the player's message window (besides the
 // relayed WM_PLUGINEOF of the plug-in interface).
-inline constexpr platform::UINT WM_PLUGINSTARTPLAY = platform::WM_USER + 101; // lParam: &TOutputFormat
+inline constexpr platform::UINT WM_PLUGINSTARTPLAY = platform::WM_USER + 101; // lParam: a start (StartFormat)
 inline constexpr platform::UINT WM_PLUGINCHANNEL = platform::WM_USER + 105;   // wParam: stream handle
 
-// The format of the stream that starts, as WM_PLUGINSTARTPLAY carries it.
-// Rewritten by the plug-in's thread at each start while the player may be
-// reading the previous one, hence atomics.
+// The format of a stream that starts.
 struct TOutputFormat {
-    std::atomic<std::uint16_t> BitsPerSample{0};
-    std::atomic<std::uint32_t> SampleRate{0};
-    std::atomic<std::uint16_t> Channels{0};
+    std::uint16_t BitsPerSample = 0;
+    std::uint32_t SampleRate = 0;
+    std::uint16_t Channels = 0;
+
+    bool operator==(const TOutputFormat &) const = default;
 };
 
 namespace OutputEmulator {
@@ -96,6 +97,12 @@ platform::HWND Window();
 void SetSeekWhilePaused();
 // Bytes written and not yet handed to the stream. Thread: any.
 std::uint32_t BufferedBytes();
+
+// The format of the start that a WM_PLUGINSTARTPLAY names by its lParam: a
+// handle the emulator issued for one of the latest starts of the stream that
+// is open now, never an address. False for any other value, and once that
+// stream has closed. Thread: any.
+bool StartFormat(platform::LPARAM start, TOutputFormat &format);
 
 // The stream callback (the audio library's mixer thread): copies up to
 // `length` buffered bytes to `buffer`, waiting a bounded time for data.

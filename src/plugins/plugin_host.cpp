@@ -27,6 +27,7 @@ struct TSlot {
 struct THost {
     std::array<TSlot, MaxPlugins> Slots;
     int ActivePlugin = -1;
+    int PluginInUse = -1; // the player's channel may still call it
     std::atomic<platform::HWND> PlayerWindow{0};
 };
 
@@ -146,6 +147,7 @@ bool InitPlugins(const TEmulatorBass &bass)
     if (bass.Complete() && OutputEmulator::AllocateRingBuffer())
         OutputEmulator::SetUp(bass);
     H().ActivePlugin = -1;
+    H().PluginInUse = -1;
     return OutputEmulator::Ready();
 }
 
@@ -154,7 +156,8 @@ void FreePlugins()
     for (TSlot &slot : H().Slots) {
         if (!slot.Module)
             continue;
-        slot.Module->Quit();
+        if (slot.Module->Quit)
+            slot.Module->Quit();
         slot.Library.reset();
         // A module record inside a released object must not be reachable.
         slot.Module = nullptr;
@@ -163,6 +166,7 @@ void FreePlugins()
         OutputEmulator::ShutDown();
     OutputEmulator::ReleaseRingBuffer();
     H().ActivePlugin = -1;
+    H().PluginInUse = -1;
 }
 
 void SetPlayerWindow(platform::HWND window) { H().PlayerWindow = window; }
@@ -199,9 +203,11 @@ int LoadPlugin(const std::string &name)
     module->hDllInstance = const_cast<void *>(loadAddress);
     module->outMod = OutputEmulator::Module();
     module->PostMessage = olvex_PostMessage;
+    // The stubs go in before Init, so that a plug-in may reach every slot
+    // the host fills from Init on.
+    FillStubs(*module);
     if (module->Init)
         module->Init();
-    FillStubs(*module);
 
     emptySlot->Module = module;
     emptySlot->Library = std::move(library);
@@ -219,7 +225,7 @@ int UnloadPlugin(const std::string &name)
     const int index = IndexOfPlugin(name);
     if (index < 0)
         return prNotLoaded;
-    if (index == H().ActivePlugin)
+    if (index == H().ActivePlugin || index == H().PluginInUse)
         return prInUse;
     TSlot &slot = H().Slots[static_cast<std::size_t>(index)];
     if (slot.Module->Quit)
@@ -260,6 +266,16 @@ int SelectPlugin(int index)
 }
 
 int ActivePlugin() { return H().ActivePlugin; }
+
+void ClearActivePlugin()
+{
+    if (H().ActivePlugin != H().PluginInUse)
+        H().ActivePlugin = -1;
+}
+
+void SetPluginInUse(int index) { H().PluginInUse = GetPlugin(index) ? index : -1; }
+
+int PluginInUse() { return H().PluginInUse; }
 
 int OutputTime(bool fromEmulator)
 {

@@ -77,6 +77,14 @@ TPluginInfo GetPluginInfo(int index);
 // Makes a loaded slot (or -1: none) the active plug-in. 0, or -1 when refused.
 int SelectPlugin(int index);
 int ActivePlugin();
+// WM_CLEARACTIVEPLUGIN: no plug-in is active any more, unless the active one
+// is in use (its output time is what the player follows then).
+void ClearActivePlugin();
+// The slot of the player's current channel (-1, or an empty slot: none).
+// The player calls that module for as long as the channel lasts, so it
+// cannot be unloaded (prInUse) and stays active.
+void SetPluginInUse(int index);
+int PluginInUse();
 // Milliseconds heard: the emulator's count (fromEmulator) or the active
 // plug-in's own (0 when none is active).
 int OutputTime(bool fromEmulator);

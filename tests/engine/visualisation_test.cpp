@@ -1,5 +1,7 @@
 // Band levels with falling peaks, the timer that stops itself, and the
 // shared block towards the visualisation program.
+#include <signal.h>
+
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -7,7 +9,9 @@
 #include "engine/audio_player.h"
 #include "engine/visualisation.h"
 #include "engine_support.h"
+#include "peer_process.h"
 #include "platform/named_objects.h"
+#include "platform/registered_messages.h"
 
 using namespace olvex::engine;
 
@@ -159,4 +163,28 @@ TEST_F(Visualisation, SharedBlockOfAStereoAndAMonoChannel)
             ASSERT_EQ(block[1736 + j], expected) << j;
         }
     }
+}
+
+TEST_F(Visualisation, AStoppedVisualisationProgramDoesNotHoldUpThePlayersThread)
+{
+    PeerProcess reader({"window", "TApplication", VisualisationProgramTitle});
+    ASSERT_EQ(reader.ReadLine().value_or("").rfind("ready", 0), 0u);
+    player_.SetVisualisationOutput(true);
+    // A minute and a half: far longer than the ticks counted below take.
+    ASSERT_TRUE(player_.Open(files_.Write("long.wav", ConstantWav(22050, {0x1234}, 22050 * 90))));
+    player_.Play();
+    ASSERT_TRUE(PumpUntil([&] { return updates_ >= 3; }));
+    const std::string notification = "message " +
+        std::to_string(olvex::platform::RegisterWindowMessage("WM_SendingData")) + " 10 2312";
+    ASSERT_EQ(reader.ReadLine(), notification);
+
+    // Stopped, it takes no notification; every tick still notifies it.
+    ASSERT_EQ(::kill(reader.Pid(), SIGSTOP), 0);
+    updates_ = 0;
+    ASSERT_TRUE(PumpUntil([&] { return updates_ >= 100 || !player_.VisualisationTimerRunning(); }));
+    EXPECT_GE(updates_, 100) << "ticks handled while the stream played";
+    EXPECT_TRUE(player_.VisualisationTimerRunning());
+
+    ASSERT_EQ(::kill(reader.Pid(), SIGCONT), 0);
+    EXPECT_EQ(reader.ReadLine(), notification) << "it is notified again once it runs";
 }

@@ -165,8 +165,10 @@ TEST(CrossProcessPost, ArrivesInOrderPerSendingThread)
         for (int i = 0; i < kPerThread; ++i)
             EXPECT_TRUE(PostMessage(target, msg, static_cast<WPARAM>(i), -i));
     };
-    std::thread first(send, WM_USER + 1);
-    std::thread second(send, WM_USER + 2);
+    const UINT one = RegisterWindowMessage("Peer Message 1");
+    const UINT two = RegisterWindowMessage("Peer Message 2");
+    std::thread first(send, one);
+    std::thread second(send, two);
     first.join();
     second.join();
     std::map<unsigned, long long> next;
@@ -181,8 +183,34 @@ TEST(CrossProcessPost, ArrivesInOrderPerSendingThread)
         EXPECT_EQ(lParam, -static_cast<long long>(wParam));
         ++next[msg];
     }
-    EXPECT_EQ(next[WM_USER + 1], kPerThread);
-    EXPECT_EQ(next[WM_USER + 2], kPerThread);
+    EXPECT_EQ(next[one], kPerThread);
+    EXPECT_EQ(next[two], kPerThread);
+}
+
+TEST(CrossProcessPost, ReachesAWindowOnlyWithTheMessagesItAccepts)
+{
+    PeerProcess peer({"window", "TTarget", "Choosy Target"});
+    const HWND target = StartReady(peer);
+    ASSERT_NE(target, 0u);
+    const UINT accepted = RegisterWindowMessage("Peer Message 1");
+    const UINT notAccepted = RegisterWindowMessage("Never Accepted");
+    // Private messages (whose parameters could name objects of the process)
+    // and registered ones the window did not accept are refused; without
+    // waiting, the refusal is not seen by the sender, but nothing arrives.
+    for (const UINT message : {WM_USER, WM_USER + 101, WM_TIMER, notAccepted}) {
+        EXPECT_FALSE(PostMessage(target, message, 1, 2)) << message;
+        EXPECT_TRUE(PostMessageNoWait(target, message, 1, 2)) << message;
+    }
+    EXPECT_TRUE(PostMessageNoWait(target, accepted, 3, 4));
+    EXPECT_EQ(peer.ReadLine(), "message " + std::to_string(accepted) + " 3 4");
+
+    // Only registered numbers can be accepted, and only for a window here.
+    const HWND own = CreateMessageWindow({});
+    EXPECT_FALSE(AcceptFromOtherProcesses(own, WM_USER));
+    EXPECT_FALSE(AcceptFromOtherProcesses(target, accepted));
+    EXPECT_EQ(AcceptRegisteredMessage(own, "Peer Message 1"), accepted);
+    DestroyWindow(own);
+    EXPECT_FALSE(AcceptFromOtherProcesses(own, accepted));
 }
 
 TEST(CrossProcessPost, FailsForAWindowThatIsGoneOrAProcessThatEnded)
@@ -190,15 +218,17 @@ TEST(CrossProcessPost, FailsForAWindowThatIsGoneOrAProcessThatEnded)
     PeerProcess peer({"window", "TTarget", "Gone Target"});
     const HWND target = StartReady(peer);
     ASSERT_NE(target, 0u);
-    EXPECT_TRUE(PostMessage(target, WM_USER, 1, 2));
-    EXPECT_EQ(peer.ReadLine(), "message 1024 1 2");
-    EXPECT_FALSE(PostMessage(target + 1000, WM_USER, 1, 2)); // a handle the peer never made
+    const UINT message = RegisterWindowMessage("Peer Message 1");
+    EXPECT_TRUE(PostMessage(target, message, 1, 2));
+    EXPECT_EQ(peer.ReadLine(), "message " + std::to_string(message) + " 1 2");
+    EXPECT_FALSE(PostMessage(target + 1000, message, 1, 2)); // a handle the peer never made
 
     peer.WriteLine("destroy");
     ASSERT_EQ(peer.ReadLine(), "destroyed");
-    EXPECT_FALSE(PostMessage(target, WM_USER, 1, 2));
+    EXPECT_FALSE(PostMessage(target, message, 1, 2));
     peer.Kill(SIGKILL);
-    EXPECT_FALSE(PostMessage(target, WM_USER, 1, 2));
+    EXPECT_FALSE(PostMessage(target, message, 1, 2));
+    EXPECT_FALSE(PostMessageNoWait(target, message, 1, 2));
 }
 
 TEST(RegisterWindowMessage, GivesTheSameNumberForTheSameNameInEveryProcess)

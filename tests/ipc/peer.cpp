@@ -8,8 +8,13 @@
 //   window CLASS TITLE [owned]
 //                           a top-level window that prints what is posted to
 //                           it ("message MSG WPARAM LPARAM"); "ready HWND";
-//                           with "owned", owned by the application window;
-//                           a "destroy" line destroys it ("destroyed")
+//                           it takes the registered messages "WM_SendingData",
+//                           "Peer Message 1" and "Peer Message 2" from other
+//                           processes; with "owned", owned by the application
+//                           window; a "destroy" line destroys it ("destroyed")
+//   post HWND MSG WPARAM LPARAM
+//                           posts the message (numbers in decimal, the handle
+//                           in hex): "posted 1" or "posted 0"
 //   walk TITLE              enters its application window titled TITLE,
 //                           "ready", waits for a line, then runs the
 //                           single-instance test: "found"/"none"
@@ -26,6 +31,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -135,6 +141,10 @@ int Window(QCoreApplication &qt, const std::string &className, const std::string
                 Say("message " + std::to_string(msg) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
             return platform::LRESULT{0};
         });
+    for (const char *name : {"WM_SendingData", "Peer Message 1", "Peer Message 2"}) {
+        if (platform::AcceptRegisteredMessage(window, name) == 0)
+            return 2;
+    }
     HWND owner = 0;
     if (owned) {
         Application().SetTitle("Owner of " + title);
@@ -193,6 +203,13 @@ int main(int argc, char *argv[])
         return Walk(argv[2]);
     if (mode == "single-instance")
         return SingleInstance();
+    if (mode == "post" && argc == 6) {
+        const bool posted = platform::PostMessage(
+            std::strtoull(argv[2], nullptr, 16), static_cast<platform::UINT>(std::strtoul(argv[3], nullptr, 10)),
+            std::strtoull(argv[4], nullptr, 10), std::strtoll(argv[5], nullptr, 10));
+        Say(posted ? "posted 1" : "posted 0");
+        return 0;
+    }
     if (mode == "message" && argc == 3) {
         Say(std::to_string(platform::RegisterWindowMessage(argv[2])));
         return 0;

@@ -93,17 +93,22 @@ TEST_F(EmulatorTest, OpenAnnouncesTheStreamAndItStartsOnce400MillisecondsAreBuff
 
     const TMessage start = player_.Messages(WM_PLUGINSTARTPLAY).front();
     EXPECT_EQ(start.WParam, 0u);
-    const auto *format = reinterpret_cast<const TOutputFormat *>(start.LParam);
-    EXPECT_EQ(format->BitsPerSample, 16);
-    EXPECT_EQ(format->SampleRate, 44100u);
-    EXPECT_EQ(format->Channels, 2);
+    TOutputFormat format;
+    ASSERT_TRUE(OutputEmulator::StartFormat(start.LParam, format));
+    EXPECT_EQ(format, (TOutputFormat{16, 44100, 2}));
     EXPECT_NE(TestBass().BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
 
     // Started once: later blocks post nothing more.
     EXPECT_EQ(WriteBytes(100), 0);
     platform::PumpMessages();
     EXPECT_EQ(player_.Messages(WM_PLUGINSTARTPLAY).size(), 1u);
+    // The start is a handle, never an address: other numbers name nothing,
+    // and the closed stream's start no longer does.
+    for (const platform::LPARAM stray :
+         {platform::LPARAM{0}, start.LParam + 1, -start.LParam, reinterpret_cast<platform::LPARAM>(&format)})
+        EXPECT_FALSE(OutputEmulator::StartFormat(stray, format)) << stray;
     Out().Close();
+    EXPECT_FALSE(OutputEmulator::StartFormat(start.LParam, format));
 }
 
 TEST_F(EmulatorTest, AFormatWhose400MillisecondsExceedTheBufferStartsWhenItIsNearlyFull)

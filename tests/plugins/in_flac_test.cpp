@@ -38,12 +38,16 @@ protected:
     }
 
     // Plays `path` until the plug-in has reported its end and the stream has
-    // handed out everything, then stops.
+    // handed out everything, then stops. Notes the format of the first start
+    // while the stream is still open.
     void PlayToTheEnd(const std::string &path)
     {
         ASSERT_EQ(flac_->Play(path.c_str()), 0);
         flac_->SetVolume(255);
         ASSERT_TRUE(PumpUntil([this] { return !player_.Messages(WM_PLUGINEOF).empty(); }));
+        const auto starts = player_.Messages(WM_PLUGINSTARTPLAY);
+        ASSERT_FALSE(starts.empty());
+        ASSERT_TRUE(OutputEmulator::StartFormat(starts[0].LParam, firstStart_));
         const HSTREAM stream = AnnouncedStream();
         ASSERT_TRUE(PumpUntil([stream] {
             return TestBass().BASS_ChannelIsActive(stream) == BASS_ACTIVE_STALLED &&
@@ -53,6 +57,7 @@ protected:
     }
 
     In_Module *flac_ = nullptr;
+    TOutputFormat firstStart_;
 };
 
 TEST_F(InFlacTest, DescribesAFileByItsTitleCommentOrItsName)
@@ -94,12 +99,8 @@ TEST_F(InFlacTest, DescribesAFileByItsTitleCommentOrItsName)
 TEST_F(InFlacTest, PlaysEveryFrameOfTheFileInOrder)
 {
     PlayToTheEnd(Fixture("sweep44.flac"));
-    const auto starts = player_.Messages(WM_PLUGINSTARTPLAY);
-    ASSERT_EQ(starts.size(), 1u);
-    const auto *format = reinterpret_cast<const TOutputFormat *>(starts[0].LParam);
-    EXPECT_EQ(format->SampleRate, 44100u);
-    EXPECT_EQ(format->Channels, 2);
-    EXPECT_EQ(format->BitsPerSample, 16);
+    EXPECT_EQ(player_.Messages(WM_PLUGINSTARTPLAY).size(), 1u);
+    EXPECT_EQ(firstStart_, (TOutputFormat{16, 44100, 2}));
     EXPECT_EQ(player_.Messages(WM_PLUGINEOF).size(), 1u);
 
     const auto reference = DecodeFlac(Fixture("sweep44.flac"));
@@ -149,12 +150,7 @@ TEST_F(InFlacTest, PausedOutputHoldsItsTime)
 TEST_F(InFlacTest, EightBitMonoPlaysInItsOwnFormat)
 {
     PlayToTheEnd(Fixture("untitled22m8.flac"));
-    const auto starts = player_.Messages(WM_PLUGINSTARTPLAY);
-    ASSERT_FALSE(starts.empty());
-    const auto *format = reinterpret_cast<const TOutputFormat *>(starts[0].LParam);
-    EXPECT_EQ(format->SampleRate, 22050u);
-    EXPECT_EQ(format->Channels, 1);
-    EXPECT_EQ(format->BitsPerSample, 8);
+    EXPECT_EQ(firstStart_, (TOutputFormat{8, 22050, 1}));
     EXPECT_GT(FinishCapture().size(), 2u * 40000); // about 1 s at 44.1 kHz
 }
 

@@ -49,6 +49,7 @@ TEST_F(ManagerTest, ALoadedModuleIsWiredToTheEmulatorAndDescribed)
     In_Module *module = GetPlugin(0);
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(ToneCalls(folder_, "tone_mod.so").Init, 1);
+    EXPECT_EQ(ToneCalls(folder_, "tone_mod.so").StubsAtInit, 1) << "Init may use every slot the host fills";
     EXPECT_EQ(module->hMainWindow, GetEmulatorWindow());
     EXPECT_NE(module->hMainWindow, 0u);
     EXPECT_EQ(module->outMod, OutputEmulator::Module());
@@ -167,7 +168,7 @@ TEST_F(ManagerTest, NothingLoadsWithoutTheEmulator)
     EXPECT_EQ(LoadPlugin("tone.so"), prDone);
 }
 
-TEST_F(ManagerTest, TheActivePluginStaysUntilAnotherIsSelectedOrTheEmulatorClearsIt)
+TEST_F(ManagerTest, TheActivePluginStaysUntilAnotherIsSelectedOrTheEmulatorClearsItUnlessItIsInUse)
 {
     folder_.Install("tone");
     folder_.Install("tone_wav");
@@ -187,8 +188,19 @@ TEST_F(ManagerTest, TheActivePluginStaysUntilAnotherIsSelectedOrTheEmulatorClear
     EXPECT_EQ(UnloadPlugin("tone.so"), prDone);
     EXPECT_EQ(UnloadPlugin("tone.so"), prNotLoaded);
 
+    // While the player's channel uses it, it stays active and loaded.
+    SetPluginInUse(1);
     ASSERT_TRUE(platform::PostMessage(GetEmulatorWindow(), WM_CLEARACTIVEPLUGIN, 0, 0));
-    EXPECT_TRUE(PumpUntil([] { return ActivePlugin() == -1; }));
+    platform::PumpMessages();
+    EXPECT_EQ(ActivePlugin(), 1);
+    ASSERT_EQ(SelectPlugin(-1), 0);
+    EXPECT_EQ(UnloadPlugin("tone_wav.so"), prInUse);
+
+    SetPluginInUse(-1);
+    ASSERT_EQ(SelectPlugin(1), 0);
+    ASSERT_TRUE(platform::PostMessage(GetEmulatorWindow(), WM_CLEARACTIVEPLUGIN, 0, 0));
+    platform::PumpMessages();
+    EXPECT_EQ(ActivePlugin(), -1);
     EXPECT_EQ(UnloadPlugin("tone_wav.so"), prDone);
 }
 

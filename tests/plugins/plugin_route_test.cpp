@@ -2,13 +2,17 @@
 // library (capture output, eight times real time) with plug-ins loaded by
 // the host from a Plugins folder: the shipped FLAC plug-in, and tone
 // plug-ins for files both routes play and for plug-ins that misbehave.
+#include <dlfcn.h>
+
 #include <QCheckBox>
 #include <QTest>
 
 #include <algorithm>
+#include <cinttypes>
 
 #include "engine/audio_player.h"
 #include "host_support.h"
+#include "peer_process.h"
 #include "platform/message_box.h"
 #include "plugins/plugin_config_form.h"
 
@@ -235,21 +239,28 @@ TEST_F(RouteTest, AToneEndsWithStopAndPlayEndAndPlaysAgainFromStopped)
     ASSERT_TRUE(PumpUntil([this] { return playEnds_ == 1; }));
     EXPECT_EQ(player_->PlayerMode(), pmStopped);
     EXPECT_EQ(Tone("tone").Stop, 1);
+    // Played to its end, it stands at its length, as a stream does.
+    EXPECT_EQ(player_->GetPosition(), 2000u);
+    EXPECT_EQ(player_->GetPlayLength(), 2000u);
 
     player_->Play(); // from pmStopped: the start sequence again, no seek first
     EXPECT_EQ(player_->PlayerMode(), pmPlaying);
     EXPECT_EQ(Tone("tone").Play, 2);
     EXPECT_EQ(Tone("tone").SetOutputTime, 0);
-    player_->Stop();
+    EXPECT_LT(player_->GetPosition(), 2000u);
+    player_->Stop(); // stopped before its end: no length to stand at
     EXPECT_EQ(player_->PlayerMode(), pmStopped);
     EXPECT_EQ(player_->ChannelHandle(), 0u);
     EXPECT_EQ(Tone("tone").Stop, 2);
+    EXPECT_LT(player_->GetPosition(), 2000u);
 }
 
-TEST_F(RouteTest, APluginThatNeverSoundsLeavesThePlayerReady)
+TEST_F(RouteTest, APluginThatDoesNotSoundWithinTheWaitIsStoppedAndLeavesThePlayerReady)
 {
     platform::MessageBoxRecorder boxes;
-    for (const char *variant : {"tone_never_write", "tone_overfill"}) {
+    // tone_late would start sounding a second after the wait: nothing may
+    // sound while the player reports it ready.
+    for (const char *variant : {"tone_never_write", "tone_overfill", "tone_late"}) {
         SCOPED_TRACE(variant);
         Load(variant);
         ASSERT_TRUE(player_->Open(std::string("/music/a.ton")));
@@ -258,6 +269,8 @@ TEST_F(RouteTest, APluginThatNeverSoundsLeavesThePlayerReady)
         EXPECT_EQ(player_->PlayerMode(), pmReady);
         EXPECT_FALSE(player_->PluginBusy());
         EXPECT_EQ(player_->GetPosition(), 0u);
+        EXPECT_EQ(Tone(variant).Stop, 1); // its thread has ended
+        EXPECT_EQ(player_->ChannelHandle(), 0u);
         // Another file releases the plug-in; then it may go.
         ASSERT_TRUE(player_->Open(Fixture("sweep44.wav")));
         ASSERT_EQ(SelectPlugin(-1), 0);
@@ -305,6 +318,138 @@ TEST_F(RouteTest, PlayAndSeekWaitWhileThePluginStarts)
     EXPECT_EQ(Tone("tone").SetOutputTime, 0);
     EXPECT_EQ(player_->PlayerMode(), pmPlaying);
     platform::DestroyWindow(impatient);
+}
+
+TEST_F(RouteTest, APluginTracksEndLetsTheEndOfTrackAdvanceMoveOn)
+{
+    Load("tone");
+    const std::vector<std::string> entries{"/music/a.ton", Fixture("sweep44.wav")};
+    std::size_t current = 0;
+    ASSERT_TRUE(player_->Open(entries[0]));
+    player_->Play();
+    ASSERT_EQ(player_->PlayerMode(), pmPlaying);
+    // The player window's end-of-track advance: the next entry once the
+    // position equals the length, whatever the mode.
+    const platform::HWND advance = platform::CreateMessageWindow(
+        [&](platform::UINT message, platform::WPARAM, platform::LPARAM) {
+            if (message == platform::WM_TIMER && current + 1 < entries.size() &&
+                player_->GetPosition() == player_->GetPlayLength()) {
+                EXPECT_TRUE(player_->Open(entries[++current]));
+                player_->Play();
+            }
+            return platform::LRESULT{0};
+        });
+    ASSERT_TRUE(platform::SetTimer(advance, 1, 10));
+    ASSERT_TRUE(PumpUntil([&] { return current == 1; }));
+    EXPECT_EQ(player_->ChannelKind(), ckStream);
+    EXPECT_EQ(player_->PlayerMode(), pmPlaying);
+    EXPECT_EQ(TestBass().BASS_ChannelIsActive(player_->ChannelHandle()), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+    platform::DestroyWindow(advance);
+}
+
+TEST_F(RouteTest, AnOpenDispatchedInsideAWaitLeavesTheNewChannelAlone)
+{
+    Load("tone_long"); // plays for a minute and never reports its end by itself
+    const std::string next = Fixture("sweep44.wav");
+    // The user opens and plays the next file while the player waits.
+    int opens = 0;
+    const platform::HWND user = platform::CreateMessageWindow(
+        [&](platform::UINT message, platform::WPARAM, platform::LPARAM) {
+            if (message == platform::WM_USER) {
+                opens += player_->Open(next) ? 1 : 0;
+                player_->Play();
+            }
+            return platform::LRESULT{0};
+        });
+
+    // Inside the start sequence's wait (Play is refused there: it is busy).
+    ASSERT_TRUE(player_->Open("/music/a.ton"));
+    ASSERT_TRUE(platform::PostMessage(user, platform::WM_USER, 0, 0));
+    player_->Play();
+    ASSERT_EQ(opens, 1);
+    EXPECT_EQ(player_->ChannelKind(), ckStream);
+    EXPECT_EQ(player_->PlayerMode(), pmReady);
+    EXPECT_NE(player_->ChannelHandle(), 0u);
+    EXPECT_EQ(Tone("tone_long").Stop, 1);
+    player_->Play();
+    EXPECT_EQ(player_->PlayerMode(), pmPlaying);
+
+    // Inside the drain of a plug-in track's end (the player's window hears
+    // of it as the emulator relays it).
+    ASSERT_TRUE(player_->Open("/music/a.ton"));
+    player_->Play();
+    ASSERT_EQ(player_->PlayerMode(), pmPlaying);
+    ASSERT_TRUE(PumpUntil([this] { return player_->PluginOutputStarted(); }));
+    ASSERT_TRUE(platform::PostMessage(PlayerWindow(), WM_PLUGINEOF, 0, 0));
+    ASSERT_TRUE(platform::PostMessage(user, platform::WM_USER, 0, 0));
+    platform::PumpMessages();
+    ASSERT_EQ(opens, 2);
+    EXPECT_EQ(Tone("tone_long").Stop, 2);
+    EXPECT_EQ(player_->ChannelKind(), ckStream);
+    EXPECT_EQ(player_->PlayerMode(), pmPlaying);
+    EXPECT_EQ(TestBass().BASS_ChannelIsActive(player_->ChannelHandle()), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+    EXPECT_EQ(playEnds_, 0) << "the end concerned a channel that is gone";
+    platform::DestroyWindow(user);
+}
+
+TEST_F(RouteTest, APluginWithoutQuitIsStoppedAndUnloadedWhenThePlayerGoes)
+{
+    Load("tone_no_quit");
+    ASSERT_EQ(GetPlugin(0)->Quit, nullptr);
+    ASSERT_TRUE(player_->Open("/music/a.ton"));
+    player_->Play();
+    ASSERT_EQ(player_->PlayerMode(), pmPlaying);
+    player_.reset(); // its Stop joins its thread; then it is unloaded
+    EXPECT_EQ(GetPlugin(0), nullptr);
+    const std::string path = folder_.PluginsPath() + "/tone_no_quit.so";
+    EXPECT_EQ(::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+// Start and clear messages with parameters the emulator never gave: from
+// another process they are refused at the door; from this process (a
+// plug-in's thread may post anything) they change nothing.
+TEST_F(RouteTest, StrayStartAndClearMessagesChangeNothing)
+{
+    Load("tone_long"); // plays on for as long as the posts take
+    ASSERT_TRUE(player_->Open("/music/a.ton"));
+    player_->Play();
+    ASSERT_EQ(player_->PlayerMode(), pmPlaying);
+    ASSERT_TRUE(PumpUntil([this] { return starts_.size() == 1; }));
+
+    struct Case {
+        const char *name;
+        platform::HWND window;
+        platform::UINT message;
+        platform::LPARAM lParam;
+    };
+    const platform::LPARAM address = reinterpret_cast<platform::LPARAM>(&starts_);
+    const Case cases[] = {
+        {"start to the player", PlayerWindow(), WM_PLUGINSTARTPLAY, address},
+        {"start to the player", PlayerWindow(), WM_PLUGINSTARTPLAY, 0},
+        {"start to the player", PlayerWindow(), WM_PLUGINSTARTPLAY, -1},
+        {"start to the emulator", GetEmulatorWindow(), WM_PLUGINSTARTPLAY, address},
+        {"clear to the emulator", GetEmulatorWindow(), WM_CLEARACTIVEPLUGIN, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        char window[20];
+        std::snprintf(window, sizeof window, "%" PRIx64, static_cast<std::uint64_t>(c.window));
+        PeerProcess other({"post", window, std::to_string(c.message), "0", std::to_string(c.lParam)});
+        EXPECT_EQ(other.ReadLine(), "posted 0");
+        ASSERT_TRUE(platform::PostMessage(c.window, c.message, 0, c.lParam));
+        platform::PumpMessages();
+    }
+    EXPECT_EQ(starts_.size(), 1u);
+    EXPECT_EQ(player_->PlayerMode(), pmPlaying);
+    EXPECT_EQ(ActivePlugin(), 0);
+    EXPECT_EQ(UnloadPlugin("tone_long.so"), prInUse);
+
+    // Once the player has moved on to another route, the plug-in may go.
+    ASSERT_TRUE(player_->Open(Fixture("sweep44.wav")));
+    ASSERT_TRUE(platform::PostMessage(GetEmulatorWindow(), WM_CLEARACTIVEPLUGIN, 0, 0));
+    platform::PumpMessages();
+    EXPECT_EQ(ActivePlugin(), -1);
+    EXPECT_EQ(UnloadPlugin("tone_long.so"), prDone);
 }
 
 TEST_F(RouteTest, APausedPluginIsStoppedWhenThePlayerGoes)

@@ -10,6 +10,7 @@ extern "C" {
 
 typedef struct {
     int Init, Quit, Config, About, GetFileInfo, Play, Pause, UnPause, Stop, SetVolume, SetOutputTime;
+    int StubsAtInit; /* the visualisation and DSP slots were filled before Init */
     int LastVolume;
     int LastSeek;
     olvex_window LastParent;

@@ -8,6 +8,8 @@
  *   TONE_NEVER_WRITE opens the output but never writes
  *   TONE_OVERFILL    writes one block larger than the output holds
  *   TONE_NO_EOF      never posts WM_PLUGINEOF
+ *   TONE_NO_QUIT     has no Quit (its Stop joins its thread)
+ *   TONE_START_DELAY_MS  waits that long before it opens the output
  *   TONE_NO_EXPORT   exports no module at all
  *   TONE_NULL_MODULE its export returns no module
  * A reported length of 0 (TONE_LENGTH_MS=0) makes it decline every file.
@@ -81,9 +83,26 @@ static void FillFrames(char *out, long long first, int frames)
     }
 }
 
+#ifdef TONE_START_DELAY_MS
+/* Naps until `ms` have passed or the host stops the plug-in. */
+static void Delay(int ms)
+{
+    struct timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    do {
+        Nap();
+        clock_gettime(CLOCK_MONOTONIC, &now);
+    } while (!atomic_load(&stopRequested) &&
+             (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 < ms);
+}
+#endif
+
 static void *Decode(void *unused)
 {
     (void)unused;
+#ifdef TONE_START_DELAY_MS
+    Delay(TONE_START_DELAY_MS);
+#endif
     if (module.outMod->Open(TONE_RATE, TONE_CHANNELS, TONE_BITS, -1, -1) < 0) {
         module.PostMessage(module.hMainWindow, WM_PLUGINEOF, 0, 0);
         return NULL;
@@ -146,7 +165,16 @@ static void About(olvex_window parent)
     calls.About++;
     calls.LastParent = parent;
 }
-static void Init(void) { calls.Init++; }
+static void Init(void)
+{
+    calls.Init++;
+    /* A plug-in may set up its visualisation from Init. */
+    calls.StubsAtInit = module.SAVSAInit && module.SAVSADeInit && module.SAAddPCMData && module.SAGetMode &&
+        module.SAAdd && module.VSAAddPCMData && module.VSAGetMode && module.VSAAdd && module.VSASetInfo &&
+        module.dsp_isactive && module.dsp_dosamples && module.SetInfo;
+    if (calls.StubsAtInit)
+        module.SAVSAInit(0, TONE_RATE);
+}
 
 static void Stop(void)
 {
@@ -160,11 +188,13 @@ static void Stop(void)
     module.outMod->Close();
 }
 
+#ifndef TONE_NO_QUIT
 static void Quit(void)
 {
     calls.Quit++;
     Stop();
 }
+#endif
 
 static void GetFileInfo(const char *file, char *title, int *length)
 {
@@ -240,7 +270,9 @@ static In_Module module = {
     .Config = Config,
     .About = About,
     .Init = Init,
+#ifndef TONE_NO_QUIT
     .Quit = Quit,
+#endif
     .GetFileInfo = GetFileInfo,
     .InfoBox = InfoBox,
     .IsOurFile = IsOurFile,

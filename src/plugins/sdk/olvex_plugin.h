@@ -27,7 +27,10 @@
  *      FileExtensions group names; Play, Pause, UnPause, Stop, GetOutputTime,
  *      SetOutputTime and SetVolume drive the file the plug-in took.
  *   4. Quit is called before the shared object is unloaded. After Quit no
- *      thread of the plug-in may run: join them in Stop or Quit.
+ *      thread of the plug-in may run: join them in Stop or Quit. Init and
+ *      Quit may be left NULL; a plug-in without Quit must join its threads
+ *      in Stop, which the player calls before the unload of a plug-in that
+ *      is playing.
  *
  * Threads
  *   Every In_Module function is called on the player's GUI thread. The plug-in
@@ -79,8 +82,9 @@ enum {
     /* Posted by a plug-in to hMainWindow when its file has been written to
        the end; wParam and lParam 0. */
     WM_PLUGINEOF = 1024 + 2,
-    /* May be posted by any thread to hMainWindow: no plug-in is in use any
-       more, so the last one played may be unloaded. */
+    /* May be posted by any thread of the player's process to hMainWindow:
+       the plug-in played last is no longer needed, so it may be unloaded.
+       Ignored while the player's current file is that plug-in's. */
     WM_CLEARACTIVEPLUGIN = 1024 + 103,
 };
 
