@@ -7,25 +7,11 @@
 #   hidpi_window_test.sh PROGRAM CHECKER SKIN_FOLDER
 set -euo pipefail
 program=$1 checker=$2 skin=$3
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "hidpi_window_test: $*" >&2; exit 1; }
-
-mkdir -p "$scratch/bin/options" "$scratch/runtime" "$scratch/config"
-chmod 700 "$scratch/runtime"
-for library in "$(dirname "$program")"/lib*.so; do ln -s "$library" "$scratch/bin/"; done
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x11_test.sh"
+private_program_folder "$program"
+mkdir "$scratch/bin/options"
 printf '[Position]\r\nX=100\r\nY=60\r\n' > "$scratch/bin/options/Ini.ini"
-export OLVEX_PROGRAM_DIR="$scratch/bin" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config"
-export OLVEX_AUDIO_OUTPUT=null QT_SCALE_FACTOR=2
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-source "$(dirname "${BASH_SOURCE[0]}")/../support/virtual_display.sh"
+export QT_SCALE_FACTOR=2
 # A black root window shows through the see-through parts.
 start_virtual_display -screen 0 2560x1600x24 -br || fail "no virtual display"
 

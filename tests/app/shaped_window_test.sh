@@ -7,27 +7,8 @@
 #   shaped_window_test.sh PROGRAM
 set -euo pipefail
 program=$1
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "shaped_window_test: $*" >&2; exit 1; }
-
-# A program folder, runtime folder and configuration folder of its own.
-mkdir -p "$scratch/bin" "$scratch/runtime" "$scratch/config"
-chmod 700 "$scratch/runtime"
-for library in "$(dirname "$program")"/lib*.so; do ln -s "$library" "$scratch/bin/"; done
-export OLVEX_PROGRAM_DIR="$scratch/bin" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config"
-export OLVEX_AUDIO_OUTPUT=null
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-# A sanitized build reports leaks when the program ends; those of the desktop
-# libraries it reaches here are not ours.
-export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-source "$(dirname "${BASH_SOURCE[0]}")/../support/virtual_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x11_test.sh"
+private_program_folder "$program"
 start_virtual_display -screen 0 1280x1024x24 || fail "no virtual display"
 
 "$program" &

@@ -9,15 +9,7 @@
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  chmod -R u+w "$scratch" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "install_test: $*" >&2; exit 1; }
+source "$here/../support/x11_test.sh"
 
 chmod 755 "$scratch"
 prefix="$scratch/the \$prefix"
@@ -56,11 +48,9 @@ else
   chmod -R a-w "$folder"
 fi
 
-source "$here/../support/virtual_display.sh"
 # -ac: the other user may connect to this root-started server.
 start_virtual_display -screen 0 1280x1024x24 -ac || fail "no virtual display"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY OLVEX_PROGRAM_DIR
-export LSAN_OPTIONS="suppressions=$here/../app/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+unset OLVEX_PROGRAM_DIR
 "${as_user[@]}" env HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
   OLVEX_AUDIO_OUTPUT=null "$prefix/bin/olvex-player" &
 player=$!

@@ -7,14 +7,7 @@
 set -euo pipefail
 package=$(realpath "$1")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "package_test: $*" >&2; exit 1; }
+source "$here/../support/x11_test.sh"
 
 echo "package_test: lintian"
 lintian --fail-on error --no-tag-display-limit "$package" || fail "lintian reports errors"
@@ -28,11 +21,10 @@ for file in lib/olvex-player/olvex-player lib/olvex-player/libbass.so lib/olvex-
 done
 grep -qx 'Exec=/usr/bin/olvex-player %F' "$usr/share/applications/olvex-player.desktop" || fail "Exec line"
 
-source "$here/../support/virtual_display.sh"
 start_virtual_display -screen 0 1280x1024x24 || fail "no virtual display"
 mkdir -p "$scratch/config" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY OLVEX_PROGRAM_DIR
+unset OLVEX_PROGRAM_DIR
 HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" OLVEX_AUDIO_OUTPUT=null \
   "$usr/bin/olvex-player" &
 player=$!
