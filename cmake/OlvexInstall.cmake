@@ -43,10 +43,10 @@ set(CPACK_PACKAGE_NAME olvex-player)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Olvex Player developers <olvex-player@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small skinned audio player")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "small skinned audio player
- Olvex Player plays MP3, Ogg Vorbis, WAV and WMA files from a playlist in a
- small skinned window, remembers the playlist, the window position and the
- volume between runs, and runs as a single instance.")
+# The summary is the description's first line; this is the rest.
+set(CPACK_PACKAGE_DESCRIPTION "Olvex Player plays MP3, Ogg Vorbis, WAV and WMA files from a playlist in
+a small skinned window, remembers the playlist, the window position and the
+volume between runs, and runs as a single instance.")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

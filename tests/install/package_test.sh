@@ -10,7 +10,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/x11_test.sh"
 
 echo "package_test: lintian"
-lintian --fail-on error --no-tag-display-limit "$package" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$package" || fail "lintian reports errors"
 
 dpkg-deb -x "$package" "$scratch/root"
 usr="$scratch/root/usr"
