@@ -70,11 +70,11 @@ const SdlApi *sdl()
 
 // ALSA writes its errors to stderr itself ("ALSA lib confmisc.c:855:
 // (parse_card) cannot find card '0'" and seven more on a machine without a
-// sound card) when SDL probes it. While a device is being opened, its error
-// handler keeps the last one, ALSA's conclusion, for our own report instead. The handler is
-// process-wide state of libasound, which SDL loads with dlopen too and so
-// shares with us; it is put back afterwards, since this library may be
-// unloaded while libasound stays.
+// sound card) when SDL probes it. While a device is being opened, an error
+// handler of ours keeps the last one, ALSA's conclusion, for our own report
+// instead. The handler is process-wide state of libasound, which SDL loads
+// with dlopen too and so shares with us; the one before is put back
+// afterwards, since this library may be unloaded while libasound stays.
 class QuietAlsa {
 public:
     QuietAlsa()
@@ -82,6 +82,11 @@ public:
         library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
         if (library_ && !resolve(library_, set_handler_, "snd_lib_error_set_handler"))
             set_handler_ = nullptr;
+        // The handler in force is the library's variable snd_lib_error.
+        if (library_) {
+            if (auto *current = static_cast<ErrorHandler *>(dlsym(library_, "snd_lib_error")))
+                previous_ = *current;
+        }
         if (set_handler_) {
             last_error_[0] = '\0';
             set_handler_(&QuietAlsa::keep_last);
@@ -91,7 +96,7 @@ public:
     ~QuietAlsa()
     {
         if (set_handler_)
-            set_handler_(nullptr); // ALSA's own handler again
+            set_handler_(previous_); // null: ALSA's own
         if (library_)
             dlclose(library_);
     }
@@ -117,6 +122,7 @@ private:
 
     void *library_ = nullptr;
     int (*set_handler_)(ErrorHandler) = nullptr;
+    ErrorHandler previous_ = nullptr;
     // Written only by the thread opening the device: ALSA reports there.
     static inline char last_error_[256] = {};
 };
