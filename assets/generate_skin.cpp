@@ -4,6 +4,11 @@
 // committed under assets/skin; run `cmake --build <build> --target skin` after
 // changing this file.
 //
+// Each picture comes twice: NAME.png for screens of device pixel ratio 1 and
+// NAME@2x.png, twice as large and drawn at that resolution (not enlarged),
+// for high-density screens. The program's icon is drawn in the sizes of the
+// desktop's hicolor icon theme into a second folder.
+//
 // Sizes are fixed by the window layout; the look is ours: a light brushed
 // metal body, recessed wells for the playlist and the display, and dark
 // slate key caps with a green accent.
@@ -13,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegion>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,23 +36,62 @@ const QColor kAccentLight(0x5c, 0xd6, 0x8d);
 const QColor kWarm(0xe0, 0x5a, 0x47);
 
 QString outputDir;
+// Device pixels per window pixel of the pictures being drawn: 1 or 2.
+int scale = 1;
 
-// Every picture is a PNG except the "Stop" key, which the window keeps as a
-// plain bitmap.
-void save(const QImage &image, const char *name, const char *format = "png")
+void saveAs(const QImage &image, const QString &path)
 {
-    const QString path = outputDir + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('.') + QLatin1String(format);
     if (!image.save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
 }
 
+// Every picture is a PNG except the "Stop" key, which the window keeps as a
+// plain bitmap. The high-density one carries "@2x" in its name.
+void save(const QImage &image, const char *name, const char *format = "png")
+{
+    const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+    saveAs(image,
+           outputDir + QLatin1Char('/') + QLatin1String(name) + suffix + QLatin1Char('.') + QLatin1String(format));
+}
+
+// A picture of width x height window pixels at the current scale.
 QImage blank(int width, int height, const QColor &fill)
 {
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image(width * scale, height * scale, QImage::Format_RGB32);
     image.fill(fill);
     return image;
+}
+
+// A painter on `image` that draws in window pixels.
+void inWindowPixels(QPainter &p) { p.scale(scale, scale); }
+
+// The pixels inside a path filled without antialiasing at one device pixel
+// per window pixel, as a region of whole window pixels.
+QRegion pixelsInside(const QPainterPath &path, int width, int height)
+{
+    QImage inside(width, height, QImage::Format_RGB32);
+    inside.fill(Qt::black);
+    QPainter m(&inside);
+    m.setRenderHint(QPainter::Antialiasing, false);
+    m.fillPath(path, Qt::white);
+    m.end();
+    QRegion region;
+    for (int y = 0; y < height; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(inside.constScanLine(y));
+        for (int x = 0; x < width;) {
+            if (qRed(line[x]) == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && qRed(line[x]) != 0)
+                ++x;
+            region += QRect(start, y, x - start, 1);
+        }
+    }
+    return region;
 }
 
 // A recessed well: dark rim at the top and left, light at the bottom and right.
@@ -66,25 +111,28 @@ void drawWell(QPainter &p, const QRectF &rect, qreal radius, const QBrush &fill)
     p.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
 }
 
-// The body: a rounded panel whose outside is pure red. The outline is drawn
-// without antialiasing so that no blended red fringe survives the colour key.
+// The body: a rounded panel whose outside is pure red. The outline is made
+// of whole window pixels, the same at every scale: the window's shape is a
+// region of window pixels, so a see-through edge finer than that could not
+// follow the picture. No blended red fringe survives the colour key.
 QImage background()
 {
     const int w = 506, h = 463;
     QImage image = blank(w, h, kSeeThrough);
     QPainter p(&image);
+    inWindowPixels(p);
 
     QPainterPath body;
     body.addRoundedRect(QRectF(0, 0, w, h), 18, 18);
+    const QRegion inside = pixelsInside(body, w, h);
     QLinearGradient metal(0, 0, 0, h);
     metal.setColorAt(0.0, QColor(0xee, 0xf1, 0xf4));
     metal.setColorAt(0.5, QColor(0xdc, 0xe1, 0xe6));
     metal.setColorAt(1.0, QColor(0xc4, 0xcb, 0xd3));
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillPath(body, metal);
+    p.setClipRegion(inside);
+    p.fillRect(QRect(0, 0, w, h), metal);
 
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setClipPath(body);
     // Fine brushed lines give the metal some texture.
     for (int y = 0; y < h; y += 2) {
         p.setPen(QColor(255, 255, 255, (y * 37 % 11) + 6));
@@ -139,22 +187,13 @@ QImage background()
     p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 18, 18);
     p.end();
 
-    // Restore the exact key outside the body: antialiased strokes above may
-    // have blended into it.
-    QImage mask(w, h, QImage::Format_RGB32);
-    mask.fill(Qt::black);
-    QPainter m(&mask);
-    m.setRenderHint(QPainter::Antialiasing, false);
-    m.fillPath(body, Qt::white);
-    m.end();
-    for (int y = 0; y < h; ++y) {
-        const QRgb *inside = reinterpret_cast<const QRgb *>(mask.constScanLine(y));
+    // Inside the body nothing may read as the key, even where a stroke
+    // happens to land on pure red.
+    for (int y = 0; y < image.height(); ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            if (qRed(inside[x]) == 0)
-                line[x] = kSeeThrough.rgb();
-            else if ((line[x] & 0xFFFFFF) == 0xFF0000)
-                line[x] = qRgb(254, 0, 0); // never see-through inside the body
+        for (int x = 0; x < image.width(); ++x) {
+            if (inside.contains(QPoint(x / scale, y / scale)) && (line[x] & 0xFFFFFF) == 0xFF0000)
+                line[x] = qRgb(254, 0, 0);
         }
     }
     return image;
@@ -167,6 +206,7 @@ QImage keyCap(int w, int h, const std::function<void(QPainter &, const QRectF &)
 {
     QImage image = blank(w, h, QColor(0xb5, 0xbe, 0xc7));
     QPainter p(&image);
+    inWindowPixels(p);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF cap(0.5, 0.5, w - 1, h - 1);
     QLinearGradient fill(0, 0, 0, h);
@@ -315,6 +355,7 @@ QImage searchField()
 {
     QImage image = blank(96, 21, QColor(0xdc, 0xe1, 0xe6));
     QPainter p(&image);
+    inWindowPixels(p);
     p.setRenderHint(QPainter::Antialiasing, true);
     drawWell(p, QRectF(0.5, 0.5, 95, 20), 9, Qt::white);
     glyphPen(p, 1.2, QColor(0x8a, 0x94, 0x9e));
@@ -329,6 +370,7 @@ QImage sliderThumb(int stateWidth, int height)
 {
     QImage image = blank(stateWidth * 2, height, kSliderKey);
     QPainter p(&image);
+    inWindowPixels(p);
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int state = 0; state < 2; ++state) {
         const QRect knob(state * stateWidth + 1, 0, stateWidth - 2, height);
@@ -345,6 +387,7 @@ QImage sliderRuler(int width, int height)
 {
     QImage image = blank(width, height, kSliderKey);
     QPainter p(&image);
+    inWindowPixels(p);
     p.setRenderHint(QPainter::Antialiasing, false);
     const int top = height / 2 - 1;
     p.fillRect(QRect(1, top, width - 2, 3), QColor(0x4a, 0x57, 0x64));
@@ -355,13 +398,15 @@ QImage sliderRuler(int width, int height)
 }
 
 // Notification-area icon frames: a round badge with equaliser bars that
-// rise and fall from frame to frame.
-QImage trayFrame(int frame)
+// rise and fall from frame to frame, `pixels` device pixels wide. The first
+// frame is also the program's icon.
+QImage trayFrame(int frame, int pixels)
 {
     const int size = 22;
-    QImage image(size, size, QImage::Format_ARGB32);
+    QImage image(pixels, pixels, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
+    p.scale(pixels / qreal(size), pixels / qreal(size));
     p.setRenderHint(QPainter::Antialiasing, true);
     QLinearGradient fill(0, 0, 0, size);
     fill.setColorAt(0, kSlateLight);
@@ -384,19 +429,25 @@ QImage trayFrame(int frame)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s SKIN_FOLDER ICON_FOLDER\n", argv[0]);
         return 2;
     }
     QGuiApplication app(argc, argv);
     outputDir = QString::fromLocal8Bit(argv[1]);
-    save(background(), "background");
-    buttons();
-    save(searchField(), "search");
-    // Both sliders of the window share one thumb and one ruler.
-    save(sliderThumb(7, 9), "slider_thumb");
-    save(sliderRuler(10, 9), "slider_ruler");
-    for (int frame = 0; frame < 6; ++frame)
-        save(trayFrame(frame), ("tray" + std::to_string(frame)).c_str());
+    for (scale = 1; scale <= 2; ++scale) {
+        save(background(), "background");
+        buttons();
+        save(searchField(), "search");
+        // Both sliders of the window share one thumb and one ruler.
+        save(sliderThumb(7, 9), "slider_thumb");
+        save(sliderRuler(10, 9), "slider_ruler");
+        for (int frame = 0; frame < 6; ++frame)
+            save(trayFrame(frame, 22 * scale), ("tray" + std::to_string(frame)).c_str());
+    }
+    // The hicolor theme's sizes; a desktop scales the nearest one.
+    const QString iconDir = QString::fromLocal8Bit(argv[2]);
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        saveAs(trayFrame(0, size), QStringLiteral("%1/olvex-player-%2.png").arg(iconDir).arg(size));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 
 #include "platform/handler_guard.h"
 
@@ -18,6 +19,16 @@ void TImage::SetPicture(const QPixmap &picture)
 {
     picture_ = picture;
     update();
+}
+
+std::optional<QRgb> TImage::PixelAt(int x, int y) const
+{
+    const QImage image = picture_.toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QPoint device(qFloor(x * ratio), qFloor(y * ratio));
+    if (x < 0 || y < 0 || !image.valid(device))
+        return std::nullopt;
+    return image.pixel(device);
 }
 
 void TImage::paintEvent(QPaintEvent *)

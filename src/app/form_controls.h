@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QWidget>
+#include <optional>
 
 #include "controls/control_events.h"
 
@@ -20,6 +21,10 @@ public:
 
     const QPixmap &Picture() const { return picture_; }
     void SetPicture(const QPixmap &picture);
+
+    // The picture's colour at (x, y) in window pixels, from the first of the
+    // device pixels that cover it; none outside the picture.
+    std::optional<QRgb> PixelAt(int x, int y) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

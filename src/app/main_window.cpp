@@ -30,11 +30,15 @@ QFont ComicFont(int pixelHeight)
     return font;
 }
 
+// The pictures drawn for the window's screen: on a high-density one, each
+// covers its window pixels with twice as many device pixels.
+int ScaleFor(const QWidget *window) { return SkinScale(window->devicePixelRatioF()); }
+
 TImage *Picture(QWidget *window, const char *file, int left, int top, const char *hint)
 {
     auto *picture = new TImage(window);
-    picture->SetPicture(SkinPicture(file));
-    picture->setGeometry(left, top, picture->Picture().width(), picture->Picture().height());
+    picture->SetPicture(SkinPicture(file, ScaleFor(window)));
+    picture->setGeometry(QRect(QPoint(left, top), picture->Picture().deviceIndependentSize().toSize()));
     if (hint != nullptr)
         picture->setToolTip(QString::fromUtf8(hint));
     return picture;
@@ -52,8 +56,8 @@ TLabel *Label(QWidget *window, const char *caption, int left, int top, int pixel
 controls::TSlider *SkinSlider(QWidget *window, int left, int top, int width, int height)
 {
     auto *slider = new controls::TSlider(window);
-    slider->SetImageHThumb(SkinImage("slider_thumb.png"));
-    slider->SetImageHRuler(SkinImage("slider_ruler.png"));
+    slider->SetImageHThumb(SkinImage("slider_thumb.png", ScaleFor(window)));
+    slider->SetImageHRuler(SkinImage("slider_ruler.png", ScaleFor(window)));
     slider->SetNumThumbStates(2);
     slider->SetOptions(controls::soSmooth);
     slider->setGeometry(left, top, width, height);

@@ -176,8 +176,8 @@ void MainWindow::StyleHints()
 
 void MainWindow::FollowAddCursor(int x, int y)
 {
-    const QImage bitmap = addButton->Picture().toImage();
-    const bool white = bitmap.valid(x, y) && (bitmap.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    const std::optional<QRgb> pixel = addButton->PixelAt(x, y);
+    const bool white = pixel && (*pixel & 0xFFFFFF) == 0xFFFFFF;
     addButton->setCursor(white ? Qt::ArrowCursor : Qt::WaitCursor);
 }
 

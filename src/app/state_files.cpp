@@ -1,10 +1,12 @@
 #include "app/state_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/config_folder.h"
 #include "platform/program_dir.h"
 #include "platform/safe_save.h"
 
@@ -12,15 +14,22 @@ namespace olvex::app {
 
 namespace {
 
-std::string OptionsFolder()
-{
-    // The folder's name compares without case, like the files in it.
-    return platform::ResolveFileNameCase(platform::ProgramDir() + "/options");
-}
+bool Writable(const std::string &folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
 
 } // namespace
 
-std::string OptionsFile(const std::string &name) { return OptionsFolder() + '/' + name; }
+std::string StateFolder()
+{
+    const std::string programDir = platform::ProgramDir();
+    // The folder's name compares without case, like the files in it.
+    const std::string options = platform::ResolveFileNameCase(programDir + "/options");
+    std::error_code ignored;
+    if (std::filesystem::is_directory(options, ignored) ? Writable(options) : Writable(programDir))
+        return options;
+    return platform::ConfigFolder();
+}
+
+std::string OptionsFile(const std::string &name) { return StateFolder() + '/' + name; }
 
 std::vector<std::string> IrregularSettingsFiles()
 {
@@ -54,8 +63,13 @@ void MarkRunEnded()
 
 void CreateOptionsFolder()
 {
+    const std::string folder = StateFolder();
+    if (folder == platform::ConfigFolder()) {
+        platform::MakeFolders(folder);
+        return;
+    }
     std::error_code ignored;
-    std::filesystem::create_directory(OptionsFolder(), ignored);
+    std::filesystem::create_directory(folder, ignored);
 }
 
 } // namespace olvex::app

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <string>
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -15,6 +18,16 @@ namespace olvex::audio {
 namespace {
 
 constexpr size_t block_frames = 1024; // frames mixed at a time
+
+// A program without a sound device still plays (to the null output); it is
+// told so once, in one line, and not again at each BASS_Init.
+void report_null_output(const std::string &why)
+{
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        std::fprintf(stderr, "libbass: no sound device could be opened, playing to the null output: %s\n", why.c_str());
+    });
+}
 
 } // namespace
 
@@ -47,11 +60,15 @@ int Engine::init(uint32_t rate, DWORD flags)
         return BASS_ERROR_ILLPARAM;
     std::unique_ptr<Output> output;
     switch (choice.kind) {
-    case OutputChoice::device:
-        output = open_device_output(rate);
-        if (!output)
+    case OutputChoice::device: {
+        std::string why;
+        output = open_device_output(rate, why);
+        if (!output) {
             output = open_clocked_output(rate, 1.0, {});
+            report_null_output(why);
+        }
         break;
+    }
     case OutputChoice::null:
         output = open_clocked_output(rate, choice.speed, {});
         break;

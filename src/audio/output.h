@@ -35,8 +35,9 @@ struct OutputChoice {
 // Reads OLVEX_AUDIO_OUTPUT and OLVEX_AUDIO_SPEED; false when a value is invalid.
 bool read_output_choice(OutputChoice &choice);
 
-// The system's default device through SDL2, or null when it cannot be opened.
-std::unique_ptr<Output> open_device_output(uint32_t rate);
+// The system's default device through SDL2, or null when it cannot be
+// opened; `why` then says what went wrong, in one line.
+std::unique_ptr<Output> open_device_output(uint32_t rate, std::string &why);
 // A clocked output that discards (path empty) or records into a WAV file;
 // null when the file cannot be created.
 std::unique_ptr<Output> open_clocked_output(uint32_t rate, double speed, const std::string &capture_path);

@@ -12,9 +12,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <type_traits>
+#include <string>
 #include <vector>
 
 #include "output.h"
@@ -34,7 +36,14 @@ struct SdlApi {
     decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
     decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
     decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+    decltype(&SDL_GetError) GetError;
 };
+
+template <typename Function> bool resolve(void *library, Function &function, const char *name)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
 
 // Loaded once and kept for the life of the process (SDL's threads and
 // handlers must not outlive its code); null when SDL cannot be loaded.
@@ -44,16 +53,14 @@ const SdlApi *sdl()
         void *library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library)
             return nullptr;
-        const auto resolve = [library](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            return function != nullptr;
-        };
         static SdlApi loaded;
-        if (resolve(loaded.SetHint, "SDL_SetHint") && resolve(loaded.InitSubSystem, "SDL_InitSubSystem") &&
-            resolve(loaded.QuitSubSystem, "SDL_QuitSubSystem") &&
-            resolve(loaded.OpenAudioDevice, "SDL_OpenAudioDevice") &&
-            resolve(loaded.PauseAudioDevice, "SDL_PauseAudioDevice") &&
-            resolve(loaded.CloseAudioDevice, "SDL_CloseAudioDevice"))
+        if (resolve(library, loaded.SetHint, "SDL_SetHint") &&
+            resolve(library, loaded.InitSubSystem, "SDL_InitSubSystem") &&
+            resolve(library, loaded.QuitSubSystem, "SDL_QuitSubSystem") &&
+            resolve(library, loaded.OpenAudioDevice, "SDL_OpenAudioDevice") &&
+            resolve(library, loaded.PauseAudioDevice, "SDL_PauseAudioDevice") &&
+            resolve(library, loaded.CloseAudioDevice, "SDL_CloseAudioDevice") &&
+            resolve(library, loaded.GetError, "SDL_GetError"))
             return &loaded;
         dlclose(library);
         return nullptr;
@@ -61,13 +68,81 @@ const SdlApi *sdl()
     return api;
 }
 
+// ALSA writes its errors to stderr itself ("ALSA lib confmisc.c:855:
+// (parse_card) cannot find card '0'" and seven more on a machine without a
+// sound card) when SDL probes it. While a device is being opened, an error
+// handler of ours keeps the last one, ALSA's conclusion, for our own report
+// instead. The handler is process-wide state of libasound, which SDL loads
+// with dlopen too and so shares with us; the one before is put back
+// afterwards, since this library may be unloaded while libasound stays.
+class QuietAlsa {
+public:
+    QuietAlsa()
+    {
+        library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library_ && !resolve(library_, set_handler_, "snd_lib_error_set_handler"))
+            set_handler_ = nullptr;
+        // The handler in force is the library's variable snd_lib_error.
+        if (library_) {
+            if (auto *current = static_cast<ErrorHandler *>(dlsym(library_, "snd_lib_error")))
+                previous_ = *current;
+        }
+        if (set_handler_) {
+            last_error_[0] = '\0';
+            set_handler_(&QuietAlsa::keep_last);
+        }
+    }
+
+    ~QuietAlsa()
+    {
+        if (set_handler_)
+            set_handler_(previous_); // null: ALSA's own
+        if (library_)
+            dlclose(library_);
+    }
+
+    QuietAlsa(const QuietAlsa &) = delete;
+    QuietAlsa &operator=(const QuietAlsa &) = delete;
+
+    // The last message ALSA gave while this object lived; empty for none.
+    static std::string last_error() { return last_error_; }
+
+private:
+    using ErrorHandler = void (*)(const char *file, int line, const char *function, int error, const char *format, ...);
+
+    static void keep_last(const char *, int, const char *, int, const char *format, ...)
+    {
+        if (format == nullptr)
+            return;
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(last_error_, sizeof last_error_, format, arguments);
+        va_end(arguments);
+    }
+
+    void *library_ = nullptr;
+    int (*set_handler_)(ErrorHandler) = nullptr;
+    ErrorHandler previous_ = nullptr;
+    // Written only by the thread opening the device: ALSA reports there.
+    static inline char last_error_[256] = {};
+};
+
 class SdlOutput final : public Output {
 public:
-    SdlOutput(const SdlApi &sdl, uint32_t rate) : sdl_(sdl), ring_(ring_frames * 2)
+    // `why` tells, when the device could not be opened, what went wrong.
+    SdlOutput(const SdlApi &sdl, uint32_t rate, std::string &why) : sdl_(sdl), ring_(ring_frames * 2)
     {
+        const QuietAlsa quiet;
         sdl_.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (sdl_.InitSubSystem(SDL_INIT_AUDIO) != 0)
+        const auto failed = [&] {
+            why = sdl_.GetError();
+            if (const std::string alsa = QuietAlsa::last_error(); !alsa.empty())
+                why += " (ALSA said: " + alsa + ")";
+        };
+        if (sdl_.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            failed();
             return;
+        }
         subsystem_ = true;
         SDL_AudioSpec want{};
         want.freq = static_cast<int>(rate);
@@ -79,8 +154,10 @@ public:
         SDL_AudioSpec have{};
         // SDL converts whatever the device wants from this format.
         device_ = sdl_.OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (device_ == 0)
+        if (device_ == 0) {
+            failed();
             return;
+        }
         buffer_frames_ = have.samples;
         sdl_.PauseAudioDevice(device_, 0);
     }
@@ -173,12 +250,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<Output> open_device_output(uint32_t rate)
+std::unique_ptr<Output> open_device_output(uint32_t rate, std::string &why)
 {
     const SdlApi *api = sdl();
-    if (!api)
+    if (!api) {
+        why = "SDL2 (libSDL2-2.0.so.0) cannot be loaded";
         return nullptr;
-    auto output = std::make_unique<SdlOutput>(*api, rate);
+    }
+    auto output = std::make_unique<SdlOutput>(*api, rate, why);
     if (!output->opened())
         return nullptr;
     return output;

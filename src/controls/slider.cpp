@@ -78,7 +78,8 @@ void TSlider::SetImage(int index, const QImage &image)
 
 void TSlider::SetEdgeSize(int size)
 {
-    const int rulerLength = Horizontal() ? RulerImage().width() : RulerImage().height();
+    const QSize rulerSize = LogicalSize(RulerImage());
+    const int rulerLength = Horizontal() ? rulerSize.width() : rulerSize.height();
     // A negative edge would copy from outside the picture.
     if (size == edgeSize_ || size < 0 || 2 * static_cast<std::int64_t>(size) >= rulerLength)
         return;
@@ -190,7 +191,8 @@ bool TSlider::LoadUserImages(const QByteArray &data)
 
 int TSlider::RulerLength() const
 {
-    return Horizontal() ? ruler_.width() - thumb_->width() : ruler_.height() - thumb_->height();
+    const QSize ruler = LogicalSize(ruler_);
+    return Horizontal() ? ruler.width() - thumb_->width() : ruler.height() - thumb_->height();
 }
 
 std::int64_t TSlider::OffsetOfValue(std::int64_t value) const
@@ -215,21 +217,27 @@ std::int64_t TSlider::ValueOfOffset(std::int64_t offset) const
 
 void TSlider::BuildRuler()
 {
+    // Laid out in window pixels and copied in device pixels: a picture for a
+    // high-density screen gives a ruler of the same density.
     const QImage &source = RulerImage();
+    const QSize size = LogicalSize(source);
+    const int ratio = std::max(qRound(source.devicePixelRatio()), 1);
     const int length = std::max(Horizontal() ? width() : height(), 0);
-    QImage ruler(Horizontal() ? QSize(length, source.height()) : QSize(source.width(), length), QImage::Format_RGB32);
+    QImage ruler((Horizontal() ? QSize(length, size.height()) : QSize(size.width(), length)) * ratio,
+                 QImage::Format_RGB32);
+    ruler.setDevicePixelRatio(ratio);
     ruler.fill(SliderTransparentColor);
     {
         QPainter painter(&ruler);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        const int sourceLength = Horizontal() ? source.width() : source.height();
+        const int sourceLength = Horizontal() ? size.width() : size.height();
         for (const TRulerPiece &piece : RulerPieces(length, sourceLength, edgeSize_)) {
             if (Horizontal())
-                painter.drawImage(QRect(piece.Dest, 0, piece.Length, source.height()), source,
-                                  QRect(piece.Source, 0, piece.Length, source.height()));
+                painter.drawImage(QRect(piece.Dest, 0, piece.Length, size.height()), source,
+                                  QRect(piece.Source * ratio, 0, piece.Length * ratio, source.height()));
             else
-                painter.drawImage(QRect(0, piece.Dest, source.width(), piece.Length), source,
-                                  QRect(0, piece.Source, source.width(), piece.Length));
+                painter.drawImage(QRect(0, piece.Dest, size.width(), piece.Length), source,
+                                  QRect(0, piece.Source * ratio, source.width(), piece.Length * ratio));
         }
     }
     ruler_ = ruler;
@@ -242,8 +250,8 @@ void TSlider::AdjustElements()
     BuildRuler();
     const int thumbWidth = thumb_->width();
     const int thumbHeight = thumb_->height();
-    const int rulerWidth = ruler_.width();
-    const int rulerHeight = ruler_.height();
+    const int rulerWidth = LogicalSize(ruler_).width();
+    const int rulerHeight = LogicalSize(ruler_).height();
     if (Horizontal()) {
         if (rulerHeight < thumbHeight) {
             thumb_->move(thumb_->x(), 0);

@@ -29,6 +29,8 @@ const QCursor &SliderHandCursor()
     return hand;
 }
 
+QSize LogicalSize(const QImage &image) { return image.deviceIndependentSize().toSize(); }
+
 QImage WithoutTransparentColor(const QImage &image)
 {
     QImage keyed = image.convertToFormat(QImage::Format_ARGB32);

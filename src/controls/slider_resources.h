@@ -19,6 +19,11 @@ QImage DefaultSliderImage(int index);
 // The cursor "SLD_HAND" (cursor number 14000 of the system), made once.
 const QCursor &SliderHandCursor();
 
+// The size of `image` in window pixels: a picture drawn for a high-density
+// screen (device pixel ratio 2) has twice as many pixels each way for the
+// same size on the window. The slider lays itself out in window pixels.
+QSize LogicalSize(const QImage &image);
+
 // A copy of `image` in which SliderTransparentColor is fully transparent.
 QImage WithoutTransparentColor(const QImage &image);
 

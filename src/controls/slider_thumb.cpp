@@ -40,7 +40,11 @@ void TSliderThumb::SetNumStates(int numStates)
     update();
 }
 
-void TSliderThumb::FitToImage() { resize(image_.width() / numStates_, image_.height()); }
+void TSliderThumb::FitToImage()
+{
+    const QSize size = LogicalSize(image_);
+    resize(size.width() / numStates_, size.height());
+}
 
 void TSliderThumb::paintEvent(QPaintEvent *)
 {

@@ -1,11 +1,8 @@
 #include "platform/registry.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <system_error>
 
+#include "platform/config_folder.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
 #include "platform/read_file.h"
@@ -29,31 +26,11 @@ std::string_view TrimBackslashes(std::string_view key)
     return key;
 }
 
-std::string ConfigHome()
-{
-    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        return config;
-    const char *home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.config";
-}
-
-// Creates the store's folder and the folders above it as needed.
-std::error_code MakeFolders(const std::string &folder)
-{
-    for (std::size_t slash = 1; slash != std::string::npos;) {
-        slash = folder.find('/', slash + 1);
-        const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return {errno, std::generic_category()};
-    }
-    return {};
-}
-
 } // namespace
 
 Registry::Registry(RootKey root) : root_(root) {}
 
-std::string Registry::StorePath() { return ConfigHome() + "/olvex-player/registry.ini"; }
+std::string Registry::StorePath() { return ConfigFolder() + "/registry.ini"; }
 
 std::string Registry::SectionName(std::string_view key) const
 {

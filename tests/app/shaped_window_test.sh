@@ -7,55 +7,20 @@
 #   shaped_window_test.sh PROGRAM
 set -euo pipefail
 program=$1
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() { echo "shaped_window_test: $*" >&2; exit 1; }
-
-# A program folder, runtime folder and configuration folder of its own.
-mkdir -p "$scratch/bin" "$scratch/runtime" "$scratch/config"
-chmod 700 "$scratch/runtime"
-for library in "$(dirname "$program")"/lib*.so; do ln -s "$library" "$scratch/bin/"; done
-export OLVEX_PROGRAM_DIR="$scratch/bin" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config"
-export OLVEX_AUDIO_OUTPUT=null
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-# A sanitized build reports leaks when the program ends; those of the desktop
-# libraries it reaches here are not ours.
-export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-# A free display number: Xvfb refuses one that is taken.
-for number in $(seq 150 250); do
-  [[ -e "/tmp/.X11-unix/X$number" || -e "/tmp/.X$number-lock" ]] && continue
-  Xvfb ":$number" -screen 0 1280x1024x24 -noreset >/dev/null 2>&1 &
-  pids+=($!)
-  export DISPLAY=":$number"
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 && break
-  unset DISPLAY
-done
-[[ -n "${DISPLAY:-}" ]] || fail "no virtual display"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x11_test.sh"
+private_program_folder "$program"
+start_virtual_display -screen 0 1280x1024x24 || fail "no virtual display"
 
 "$program" &
 player=$!
 pids+=("$player")
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Olvex Payer$' | head -1)
+window=$(wait_for_player_window)
 [[ -n "$window" ]] || fail "the window did not appear"
 eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
 [[ "$WIDTH" == 506 && "$HEIGHT" == 463 ]] || fail "window of ${WIDTH}x$HEIGHT"
 
-# Which window the pointer is over at (dx, dy) within the player window.
-under() {
-  xdotool mousemove --sync $((X + $1)) $((Y + $2))
-  eval "$(xdotool getmouselocation --shell)"
-  echo "$WINDOW"
-}
-[[ "$(under 253 231)" == "$window" ]] || fail "the body is not the player's"
-corner=$(under 0 0)
-[[ "$corner" != "$window" ]] || fail "the see-through corner catches the pointer"
+[[ "$(window_under $((X + 253)) $((Y + 231)))" == "$window" ]] || fail "the body is not the player's"
+[[ "$(window_under "$X" "$Y")" != "$window" ]] || fail "the see-through corner catches the pointer"
 
 # Dragged by its title: it follows the pointer, and stops with its right
 # edge on the screen's right edge.
@@ -72,10 +37,6 @@ drag_title_by 60 40
 drag_title_by 900 0
 [[ "$X" == $((1280 - 506)) ]] || fail "dragged past the right edge to $X"
 
-# The exit picture at (488, 8), 13 x 13.
-xdotool mousemove --sync $((X + 494)) $((Y + 14)) click 1
-for _ in $(seq 200); do kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$player" 2>/dev/null && fail "the exit picture did not end the program"
-wait "$player" || fail "the program ended with status $?"
+exit_through_exit_picture "$window" "$player" || fail "the program did not end cleanly"
 [[ -f "$scratch/bin/options/Ini.ini" ]] || fail "no state saved at the exit"
 echo "shaped_window_test: ok"

@@ -1,6 +1,7 @@
 // The player window as built: its components at their places with their
 // pictures, hints and fonts, nothing outside the visible area, the timers, the see-through shape, and the folder-scan
 // window created hidden.
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -164,6 +165,47 @@ TEST_F(WindowTest, RedPixelsAreSeeThrough)
             redInside += shape.contains(QPoint(x, y)) && shown.pixel(x, y) == qRgb(255, 0, 0);
     }
     EXPECT_EQ(redInside, 0);
+}
+
+// Each picture of the skin has a twin for high-density screens, drawn twice
+// as large, that covers the same window pixels; the background's twin cuts
+// the same shape, its see-through parts whole window pixels.
+TEST(SkinTest, EveryPictureHasATwinForDevicePixelRatioTwo)
+{
+    const QImage background = SkinImage("background.png");
+    const QStringList names = QDir(QStringLiteral(":/skin")).entryList(QDir::Files);
+    int twins = 0;
+    for (const QString &name : names) {
+        if (name.contains(QLatin1Char('@')))
+            continue;
+        const QImage one = SkinImage(name.toUtf8().constData());
+        const QImage two = SkinImage(name.toUtf8().constData(), 2);
+        EXPECT_EQ(two.size(), one.size() * 2) << name.toStdString();
+        EXPECT_EQ(two.devicePixelRatio(), 2.0) << name.toStdString();
+        EXPECT_EQ(two.deviceIndependentSize(), QSizeF(one.size())) << name.toStdString();
+        ++twins;
+    }
+    EXPECT_EQ(twins * 2, names.size());
+
+    const QImage twice = SkinImage("background.png", 2).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(QRegion(SeeThroughMask(twice)), QRegion(SeeThroughMask(background)));
+    for (int y = 0; y < twice.height(); y += 2) {
+        for (int x = 0; x < twice.width(); x += 2) {
+            const bool red = twice.pixel(x, y) == qRgb(255, 0, 0);
+            for (const QPoint &mate : {QPoint(x + 1, y), QPoint(x, y + 1), QPoint(x + 1, y + 1)})
+                ASSERT_EQ(twice.pixel(mate) == qRgb(255, 0, 0), red) << mate.x() << "," << mate.y();
+        }
+    }
+}
+
+TEST(SkinTest, ARatioTakesTheNearestPictures)
+{
+    const struct {
+        qreal ratio;
+        int scale;
+    } cases[] = {{1.0, 1}, {1.25, 1}, {1.5, 2}, {1.75, 2}, {2.0, 2}, {3.0, 2}};
+    for (const auto &c : cases)
+        EXPECT_EQ(SkinScale(c.ratio), c.scale) << c.ratio;
 }
 
 TEST_F(WindowTest, ScanWindowIsCreatedHidden)

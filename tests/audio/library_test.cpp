@@ -1,10 +1,12 @@
 // Library set-up, device information, error codes, outputs, and files that
 // are not audio.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "audio_support.h"
 
@@ -197,6 +199,69 @@ TEST(AudioLibrary, DeviceOutputFeedsSdl)
         reference.samples.begin() + static_cast<ptrdiff_t>(start / 2), reference.samples.end());
     EXPECT_NE(std::search(heard.begin(), heard.end(), expected.begin(), expected.end()), heard.end());
     std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// What a process that starts the library twice on the default output (as a
+// player and its restart would) writes to stderr, line by line. `settings`
+// are environment variables set for that process.
+std::vector<std::string> stderr_of_two_starts(const std::vector<std::pair<std::string, std::string>> &settings)
+{
+    char pattern[] = "/tmp/olvex-audio-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return {"mkdtemp failed"};
+    const std::filesystem::path folder = pattern;
+    const std::string errors = (folder / "stderr.txt").string();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file < 0 || dup2(file, STDERR_FILENO) < 0)
+            _exit(3);
+        unsetenv("OLVEX_AUDIO_OUTPUT");
+        for (const auto &[name, value] : settings)
+            setenv(name.c_str(), value.c_str(), 1);
+        const auto &b = bass();
+        for (int start = 0; start < 2; ++start) {
+            if (!b.BASS_Init(-1, 44100, 0, nullptr) || !b.BASS_Free())
+                _exit(2);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {"the starting process failed"};
+    std::vector<std::string> lines;
+    std::ifstream text(errors);
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    std::filesystem::remove_all(folder);
+    return lines;
+}
+
+// Without a usable sound device the library says once, in one line of its
+// own, that it plays to the null output and why; ALSA's own complaints stay
+// out of the terminal.
+TEST(AudioLibrary, AStartWithoutASoundDeviceSaysSoInOneLine)
+{
+    // ALSA told to open a card that no machine has: the fallback for certain.
+    const std::vector<std::string> missing_card = stderr_of_two_starts(
+        {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:29"}});
+    ASSERT_EQ(missing_card.size(), 1u) << ::testing::PrintToString(missing_card);
+    EXPECT_TRUE(missing_card[0].starts_with("libbass: no sound device could be opened, playing to the null output: "))
+        << missing_card[0];
+    EXPECT_NE(missing_card[0].find("(ALSA said: "), std::string::npos) << missing_card[0];
+
+    // The machine's own default: silent when a device opens (a desktop),
+    // our one line when none does (a machine without a sound card, where
+    // ALSA alone used to print eight).
+    const std::vector<std::string> own_default = stderr_of_two_starts({});
+    ASSERT_LE(own_default.size(), 1u) << ::testing::PrintToString(own_default);
+    if (!own_default.empty()) {
+        EXPECT_TRUE(own_default[0].starts_with("libbass: no sound device could be opened")) << own_default[0];
+    }
 }
 
 } // namespace

@@ -352,6 +352,36 @@ TEST(ControlsSlider, RulerTallerThanTheThumb)
     EXPECT_EQ(slider.PointsRect(), (TRect{0, 21, 140, 39}));
 }
 
+// Pictures drawn for a screen of device pixel ratio 2 (twice the pixels,
+// ratio 2) lay the slider out as their window-pixel size does, and the ruler
+// keeps their density.
+TEST(ControlsSlider, PicturesForRatioTwoKeepTheLayoutInWindowPixels)
+{
+    const auto twice = [](int index) {
+        const QImage one = DefaultSliderImage(index).convertToFormat(QImage::Format_RGB32);
+        QImage two = one.scaled(one.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        two.setDevicePixelRatio(2);
+        return two;
+    };
+    ShownSlider plain, dense;
+    dense.slider.SetImageHThumb(twice(TSlider::imHThumb));
+    dense.slider.SetImageHRuler(twice(TSlider::imHRuler));
+    for (TSlider *slider : {&plain.slider, &dense.slider})
+        slider->SetValue(37);
+    EXPECT_EQ(dense.slider.Thumb()->geometry(), plain.slider.Thumb()->geometry());
+    EXPECT_EQ(dense.slider.RulerOrigin(), plain.slider.RulerOrigin());
+    EXPECT_EQ(dense.slider.PointsRect(), plain.slider.PointsRect());
+    EXPECT_EQ(dense.slider.RulerLength(), plain.slider.RulerLength());
+
+    const QImage source = twice(TSlider::imHRuler);
+    const QImage &ruler = dense.slider.Ruler();
+    ASSERT_EQ(ruler.size(), QSize(280, 20));
+    EXPECT_EQ(ruler.devicePixelRatio(), 2.0);
+    EXPECT_TRUE(SameColumns(ruler, 0, source, 0, 16));
+    EXPECT_TRUE(SameColumns(ruler, 136, source, 4, 12));
+    EXPECT_TRUE(SameColumns(ruler, 268, source, 8, 12));
+}
+
 TEST(ControlsSlider, UserImagesAreStoredAndRestored)
 {
     TSlider form;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/config_folder.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
 #include "test_folder.h"
@@ -38,6 +39,28 @@ private:
 };
 
 } // namespace
+
+// The store's folder is the player's folder in the user's configuration
+// folder; a relative XDG_CONFIG_HOME is not one and is passed over.
+TEST_F(RegistryStore, TheConfigurationFolderFollowsXdgConfigHome)
+{
+    const char *savedHome = std::getenv("HOME");
+    const std::string home = savedHome ? savedHome : "";
+    ::setenv("HOME", folder.Path("home").c_str(), 1);
+    const struct {
+        std::string config;
+        std::string expected;
+    } cases[] = {
+        {folder.Path("xdg"), folder.Path("xdg/olvex-player")},
+        {"", folder.Path("home/.config/olvex-player")},
+        {"relative/config", folder.Path("home/.config/olvex-player")},
+    };
+    for (const auto &c : cases) {
+        ::setenv("XDG_CONFIG_HOME", c.config.c_str(), 1);
+        EXPECT_EQ(ConfigFolder(), c.expected) << "XDG_CONFIG_HOME=" << c.config;
+    }
+    ::setenv("HOME", home.c_str(), 1);
+}
 
 TEST_F(RegistryStore, TheExitStepsWritesItsValue)
 {
