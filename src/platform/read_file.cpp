@@ -33,7 +33,7 @@ std::error_code ReadWholeFile(const std::string &path, std::string &text)
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return NotARegularFile();
+        return S_ISDIR(status.st_mode) ? std::error_code(EISDIR, std::system_category()) : NotARegularFile();
     }
     char buffer[65536];
     for (;;) {
