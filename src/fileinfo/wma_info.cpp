@@ -167,9 +167,12 @@ private:
                 return false;
             if (!FitsInObject(nameLength + 4))
                 return true;
-            ReadString(nameLength, name);
-            cursor_.ReadU16LE(valueType);
-            cursor_.ReadU16LE(valueLength);
+            if (nameLength > 0)
+                ReadString(nameLength, name);
+            uint8_t typeAndLength[4];
+            cursor_.Read(typeAndLength, sizeof typeAndLength);
+            valueType = GetU16LE(typeAndLength);
+            valueLength = GetU16LE(typeAndLength + 2);
             if (!FitsInFile(valueLength))
                 return false;
             if (!FitsInObject(valueLength))

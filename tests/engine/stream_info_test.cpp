@@ -1,5 +1,7 @@
 // The file examination: the analyser chosen by extension, the values and
 // tags copied, and who plays the file.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -119,6 +121,21 @@ TEST_F(StreamInfo, OggVorbisAndWav)
     plain.Duration = 3000;
     plain.Channels = 2;
     EXPECT_EQ(w.info, plain);
+}
+
+TEST_F(StreamInfo, AWavOf5GiBKeepsItsSizeAndPlayTime)
+{
+    // A header whose RIFF size could not hold the file, then a hole up to 5 GiB.
+    std::vector<std::uint8_t> header = ConstantWav(96000, {0, 0}, 0);
+    std::fill(header.begin() + 4, header.begin() + 8, 0xFF);
+    const std::string wav = files_.Write("long.wav", header);
+    const std::uint64_t size = 5ull << 30;
+    std::filesystem::resize_file(wav, size);
+    const Examined w = Examine(player_, wav);
+    ASSERT_TRUE(w.accepted);
+    EXPECT_EQ(w.info.FileSize, std::int64_t(size));
+    EXPECT_EQ(w.info.SampleRate, 96000);
+    EXPECT_EQ(w.info.Duration, std::uint32_t(std::llround(double(size - 44) / (96000 * 4) * 1000)));
 }
 
 TEST_F(StreamInfo, WmaIsPlayableOnlyWithTheAddOn)
