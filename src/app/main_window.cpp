@@ -130,6 +130,9 @@ void MainWindow::CreateComponents()
         searchBox->setPalette(colours);
     }
     searchBox->setAcceptDrops(false); // dropped files are the window's
+    // Focused by a click only: a box holding the focus from the start would
+    // blink its cursor, twice a second, in a player that sits idle all day.
+    searchBox->setFocusPolicy(Qt::ClickFocus);
 
     playlistView = new controls::TGradientListBox(this);
     playlistView->setGeometry(16, 32, 473, 225);
