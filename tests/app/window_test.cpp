@@ -1,6 +1,7 @@
 // The player window as built: its components at their places with their
 // pictures, hints and fonts, nothing outside the visible area, the timers, the see-through shape, and the folder-scan
 // window created hidden.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -93,6 +94,11 @@ TEST_F(WindowTest, TimersMenusAndDialog)
         std::uint32_t interval;
         bool enabled;
     };
+    // Nothing blinks in an active, idle window: the search box's cursor
+    // would wake the player twice a second.
+    form.activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.searchBox->hasFocus());
     // No timer runs while nothing plays.
     for (const Timer &timer : std::initializer_list<Timer>{{"display", form.displayTimer.get(), 300, false},
                                                            {"exit", form.exitTimer.get(), 300, false}}) {
