@@ -45,8 +45,10 @@ endfunction()
 function(olvex_fixture GROUP OUTPUT)
   cmake_parse_arguments(F "" "" "DEPENDS;COMMAND" ${ARGN})
   set(folder ${CMAKE_BINARY_DIR}/fixtures/${GROUP})
+  # Made now, not by a command of the rule: Makefile generators change into
+  # the working folder before the rule's first command runs.
+  file(MAKE_DIRECTORY ${folder})
   add_custom_command(OUTPUT ${folder}/${OUTPUT}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
     COMMAND ${F_COMMAND}
     DEPENDS ${F_DEPENDS}
     WORKING_DIRECTORY ${folder}

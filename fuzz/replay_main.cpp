@@ -22,6 +22,7 @@ void replayFile(const std::filesystem::path &path)
 
 int main(int argc, char **argv)
 {
+    // A corpus that went missing must not pass as one that replayed cleanly.
     size_t count = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path root(argv[i]);
@@ -30,8 +31,10 @@ int main(int argc, char **argv)
             ++count;
             continue;
         }
-        if (!std::filesystem::is_directory(root))
-            continue;
+        if (!std::filesystem::is_directory(root)) {
+            std::fprintf(stderr, "no corpus at %s\n", argv[i]);
+            return 1;
+        }
         for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
             if (entry.is_regular_file()) {
                 replayFile(entry.path());
@@ -40,5 +43,9 @@ int main(int argc, char **argv)
         }
     }
     std::printf("replayed %zu input(s)\n", count);
+    if (count == 0) {
+        std::fprintf(stderr, "the corpus holds no input\n");
+        return 1;
+    }
     return 0;
 }

@@ -42,10 +42,12 @@ void PumpAndSleep(int milliseconds)
 }
 
 // Runs on the library's sync thread: it only hands the event to the player's
-// window, whose thread changes the mode.
-void EndOfStreamSync(HSYNC, DWORD, DWORD, void *user)
+// window, whose thread changes the mode. The message names the channel that
+// ended: by the time it is handled, another file may be playing.
+void EndOfStreamSync(HSYNC, DWORD channel, DWORD, void *user)
 {
-    platform::PostMessage(static_cast<platform::HWND>(reinterpret_cast<std::uintptr_t>(user)), WM_STREAMEND, 0, 0);
+    platform::PostMessage(static_cast<platform::HWND>(reinterpret_cast<std::uintptr_t>(user)), WM_STREAMEND, channel,
+                          0);
 }
 
 void *AsUserValue(platform::HWND window) { return reinterpret_cast<void *>(static_cast<std::uintptr_t>(window)); }
@@ -158,6 +160,10 @@ LRESULT TAudioPlayer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             VisualisationTick();
         return 0;
     case WM_STREAMEND:
+        // The end of a channel released since (the host opened the next file
+        // before this message came) says nothing about the current one.
+        if (static_cast<DWORD>(wParam) != channel_ || channelKind_ == ckNone || channelKind_ == ckPlugin)
+            return 0;
         mode_ = pmStopped;
         if (OnPlayEnd)
             OnPlayEnd(*this);
@@ -351,7 +357,10 @@ std::uint32_t TAudioPlayer::BytesToMilliseconds(QWORD bytes)
 
 void TAudioPlayer::SetPosition(std::uint32_t milliseconds)
 {
-    if (pluginBusy_ || channelKind_ == ckNone || milliseconds > streamInfo_.Duration)
+    // The record's Duration is the analyser's estimate (for a VBR MP3 without
+    // a VBR header, from its first frame); the channel's length is what the
+    // decoder measured. A seek up to the larger one is taken.
+    if (pluginBusy_ || channelKind_ == ckNone || milliseconds > std::max(streamInfo_.Duration, GetPlayLength()))
         return;
     if (channelKind_ == ckPlugin) {
         if (mode_ == pmPlaying && outputStarted_)

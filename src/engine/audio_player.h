@@ -120,8 +120,8 @@ public:
     // one; module music reports no position).
     std::uint32_t GetPlayLength();
     std::uint32_t GetPosition();
-    // Seeks a stream; ignored beyond the current record's Duration and while
-    // a plug-in start or seek is waiting. A plug-in seeks itself; while it
+    // Seeks a stream; ignored beyond both the current record's Duration and
+    // the channel's length, and while a plug-in start or seek is waiting. A plug-in seeks itself; while it
     // plays, the player waits (about 2 s at most, dispatching messages) until
     // its output sounds again.
     void SetPosition(std::uint32_t milliseconds);

@@ -37,7 +37,7 @@ enum TSupportKind : std::uint8_t {
 
 struct TStreamInfo {
     std::string FileName;
-    std::int32_t FileSize = 0;   // bytes
+    std::int64_t FileSize = 0;   // bytes: files of 2 GiB and more are common enough
     std::int32_t SampleRate = 0; // Hz
     std::int32_t BitRate = 0;    // kbit/s
     std::uint32_t Duration = 0;  // milliseconds

@@ -100,7 +100,7 @@ bool TStreamAnalysers::ExamineOggVorbis(const std::string &path, TStreamInfo &in
     if (!ogg.Valid())
         return false;
     info.FileSize = ogg.FileSize();
-    info.SampleRate = ogg.SampleRate();
+    info.SampleRate = static_cast<std::int32_t>(ogg.SampleRate());
     info.BitRate = ogg.BitRate();
     info.Duration = Milliseconds(ogg.Duration());
     info.Title = ogg.Title();
@@ -141,8 +141,8 @@ bool TStreamAnalysers::ExamineWav(const std::string &path, TStreamInfo &info)
     wav.ReadFromFile(path);
     if (!wav.Valid())
         return false;
-    info.FileSize = static_cast<std::int32_t>(wav.FileSize());
-    info.SampleRate = wav.SampleRate();
+    info.FileSize = wav.FileSize();
+    info.SampleRate = static_cast<std::int32_t>(wav.SampleRate());
     info.Duration = Milliseconds(wav.Duration());
     info.Channels = wav.ChannelCount();
     return true;

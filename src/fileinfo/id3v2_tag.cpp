@@ -37,11 +37,11 @@ enum FrameIndex : size_t {
     ftOriginalAlbum,
 };
 
-constexpr std::array<const char *, FrameCount> FrameIDs = {
+constexpr std::array<std::string_view, FrameCount> FrameIDs = {
     "TIT2", "TPE1", "TALB", "TRCK", "TYER", "TCON", "COMM", "TCOM",
     "TENC", "TCOP", "TLAN", "WXXX", "TDRC", "TOPE", "TIT1", "TOAL",
 };
-constexpr std::array<const char *, FrameCount> FrameIDsV22 = {
+constexpr std::array<std::string_view, FrameCount> FrameIDsV22 = {
     "TT2", "TP1", "TAL", "TRK", "TYE", "TCO", "COM", "TCM", "TEN", "TCR", "TLA", "WXX", "TOR", "TOA", "TT1", "TOT",
 };
 
@@ -158,16 +158,21 @@ public:
             if (frameSize < 0)
                 break;
             position += static_cast<int64_t>(headerSize);
-            std::string data(FrameTextSize, '\0');
+            // Read onto the stack: a tag of millions of tiny frames should
+            // cost what it holds, not an allocation of 500 bytes per frame.
+            char data[FrameTextSize];
+            data[0] = 0;
             const size_t wanted = static_cast<size_t>(std::min<int64_t>(frameSize, FrameTextSize));
-            if (source_.ReadAt(position, data.data(), wanted) != wanted)
+            if (source_.ReadAt(position, data, wanted) != wanted)
                 break;
             const bool compressed = version_ != 2 && (frameHeader[9] & 0x80) != 0;
             if (!compressed && AcceptsEncoding(static_cast<uint8_t>(data[0]))) {
                 const std::string_view id(reinterpret_cast<const char *>(frameHeader), headerSize == 6 ? 3 : 4);
                 for (size_t i = 0; i < FrameCount; ++i) {
-                    if (id == ids[i])
-                        texts[i] = data;
+                    if (id == ids[i]) {
+                        texts[i].assign(data, wanted);
+                        texts[i].resize(FrameTextSize); // what the frame does not fill reads as zeros
+                    }
                 }
             }
             position += frameSize; // at least the header's size on from the last frame

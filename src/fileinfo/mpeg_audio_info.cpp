@@ -244,19 +244,19 @@ bool TMpegAudioInfo::ReadFromSource(TByteSource &source)
 
 bool TMpegAudioInfo::ReadStream(TByteSource &source)
 {
-    fileSize_ = static_cast<int32_t>(source.Size());
+    fileSize_ = source.Size();
     Block block;
     size_t count = 0;
     if (!ReadBlock(source, id3v2_->Size(), block, count))
         return false;
     FindFrame(block, frame_, vbr_);
     if (!frame_.Found && count == block.size()) {
-        if (!ReadBlock(source, (int64_t(fileSize_) - id3v2_->Size()) / 2, block, count))
+        if (!ReadBlock(source, (fileSize_ - id3v2_->Size()) / 2, block, count))
             return false;
         FindFrame(block, frame_, vbr_);
     }
     if (frame_.Found && !vbr_.Found) {
-        const int64_t tail = int64_t(fileSize_) - int64_t(BlockSize) - (id3v1_->Exists() ? int64_t(ID3v1Size) : 0);
+        const int64_t tail = fileSize_ - int64_t(BlockSize) - (id3v1_->Exists() ? int64_t(ID3v1Size) : 0);
         if (!ReadBlock(source, tail, block, count))
             return false; // a file shorter than a block: the values found stay
         encoderTag_ = FindEncoderTag(block, 5 * size_t(frame_.Size));
@@ -290,7 +290,7 @@ double TMpegAudioInfo::Duration() const
         const int64_t samples = int64_t(FrameFactor(frame_)) * vbr_.FrameCount * 8;
         return double(samples) / SampleRate();
     }
-    int64_t audioBytes = int64_t(fileSize_) - id3v2_->Size() - frame_.Position;
+    int64_t audioBytes = fileSize_ - id3v2_->Size() - frame_.Position;
     if (id3v1_->Exists())
         audioBytes -= ID3v1Size;
     return double(audioBytes) / TableBitRate(frame_) / 1000 * 8;

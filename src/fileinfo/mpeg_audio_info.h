@@ -71,7 +71,7 @@ public:
     double Duration() const;
     bool Valid() const;
 
-    int32_t FileSize() const { return fileSize_; }
+    int64_t FileSize() const { return fileSize_; }
     const std::string &EncoderTag() const { return encoderTag_; }
     const VBRData &VBR() const { return vbr_; }
     const FrameHeader &Frame() const { return frame_; }
@@ -81,7 +81,7 @@ public:
 private:
     bool ReadStream(TByteSource &source);
 
-    int32_t fileSize_ = 0;
+    int64_t fileSize_ = 0;
     std::string encoderTag_;
     VBRData vbr_;
     FrameHeader frame_;

@@ -100,10 +100,15 @@ TVorbisTag ReadComments(TByteSource &source, int64_t position)
         uint32_t length = 0;
         if (!cursor.ReadU32LE(length))
             break;
-        const int64_t start = cursor.Position();
-        char area[CommentArea] = {};
-        source.ReadAt(start, area, std::min<size_t>(length, CommentArea));
-        ApplyComment(TrimControl(std::string_view(area, CommentArea)), tag);
+        // Only the bytes there are count: the zeros that would fill the
+        // rest of the area are trimmed off anyway, and an empty item changes
+        // nothing. Each item then costs what it holds, so a count of
+        // billions over a file of zeros ends with the file, quickly.
+        if (length > 0) {
+            char area[CommentArea];
+            const size_t read = source.ReadAt(cursor.Position(), area, std::min<size_t>(length, CommentArea));
+            ApplyComment(TrimControl(std::string_view(area, read)), tag);
+        }
         if (!cursor.Skip(length))
             break;
         if (item == 0) {
@@ -116,9 +121,9 @@ TVorbisTag ReadComments(TByteSource &source, int64_t position)
     return tag;
 }
 
-// The low 32 bits of the granule position of the page found nearest the
-// end, or 0. Blocks that would start before the file do not count.
-int32_t FindLastGranule(TByteSource &source)
+// The granule position of the page found nearest the end, or 0. Blocks that
+// would start before the file do not count.
+int64_t FindLastGranule(TByteSource &source)
 {
     for (int k = 1; k <= LastPageBlocks; ++k) {
         const int64_t start = source.Size() - LastPageStep * k - 10;
@@ -128,7 +133,8 @@ int32_t FindLastGranule(TByteSource &source)
         source.ReadAt(start, block, LastPageBlock);
         for (int64_t offset = LastPageStep; offset >= 0; --offset) {
             if (std::memcmp(block + offset, "OggS", 4) == 0)
-                return static_cast<int32_t>(GetU32LE(block + offset + 6));
+                return static_cast<int64_t>(uint64_t(GetU32LE(block + offset + 6)) |
+                                            uint64_t(GetU32LE(block + offset + 10)) << 32);
         }
     }
     return 0;
@@ -184,9 +190,9 @@ bool TOggVorbisInfo::ReadFromSource(TByteSource &source)
     if (std::memcmp(commentID, "\x03vorbis", PacketIDSize) == 0)
         tag = ReadComments(source, commentOffset + PacketIDSize);
 
-    fileSize_ = static_cast<int32_t>(fileSize);
+    fileSize_ = fileSize;
     channelCount_ = identification[11];
-    sampleRate_ = static_cast<uint16_t>(GetU32LE(identification + 12));
+    sampleRate_ = GetU32LE(identification + 12);
     const auto nominal = static_cast<int32_t>(GetU32LE(identification + 20));
     nominalBitRate_ = static_cast<uint16_t>(RoundHalfEven(nominal / 1000.0));
     sampleCount_ = FindLastGranule(source);
@@ -211,7 +217,7 @@ double TOggVorbisInfo::Duration() const
     if (sampleCount_ > 0)
         return sampleRate_ > 0 ? double(sampleCount_) / sampleRate_ : 0;
     if (nominalBitRate_ > 0 && channelCount_ > 0)
-        return double(int64_t(fileSize_) - id3v2Size_) / nominalBitRate_ / channelCount_ / 125 * 2;
+        return double(fileSize_ - id3v2Size_) / nominalBitRate_ / channelCount_ / 125 * 2;
     return 0;
 }
 
@@ -220,7 +226,7 @@ uint16_t TOggVorbisInfo::BitRate() const
     const double duration = Duration();
     if (duration <= 0)
         return 0;
-    return static_cast<uint16_t>(RoundHalfEven(double(int64_t(fileSize_) - id3v2Size_) / duration / 125));
+    return static_cast<uint16_t>(RoundHalfEven(double(fileSize_ - id3v2Size_) / duration / 125));
 }
 
 bool TOggVorbisInfo::Valid() const

@@ -30,11 +30,15 @@ public:
     uint16_t BitRate() const;
     bool Valid() const;
 
-    int32_t FileSize() const { return fileSize_; }
+    int64_t FileSize() const { return fileSize_; }
     uint8_t ChannelCount() const { return channelCount_; }
-    uint16_t SampleRate() const { return sampleRate_; }
+    // All 32 bits of the identification header's rate.
+    uint32_t SampleRate() const { return sampleRate_; }
     uint16_t NominalBitRate() const { return nominalBitRate_; }
-    int32_t SampleCount() const { return sampleCount_; }
+    // The last page's granule position: samples per channel. Taken whole, so
+    // that a stream of more than 2^31 samples (13 hours at 44.1 kHz) keeps
+    // its play time; a negative one (no packet ends on that page) counts as none.
+    int64_t SampleCount() const { return sampleCount_; }
     int32_t ID3v2Size() const { return id3v2Size_; }
     const std::string &Title() const { return title_; }
     const std::string &Artist() const { return artist_; }
@@ -46,11 +50,11 @@ public:
     const std::string &Vendor() const { return vendor_; }
 
 private:
-    int32_t fileSize_ = 0;
+    int64_t fileSize_ = 0;
     uint8_t channelCount_ = 0;
-    uint16_t sampleRate_ = 0;
+    uint32_t sampleRate_ = 0;
     uint16_t nominalBitRate_ = 0;
-    int32_t sampleCount_ = 0;
+    int64_t sampleCount_ = 0;
     int32_t id3v2Size_ = 0;
     std::string title_;
     std::string artist_;

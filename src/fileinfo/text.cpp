@@ -1,5 +1,6 @@
 #include "fileinfo/text.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace {
@@ -43,6 +44,46 @@ size_t Utf8SequenceLength(std::string_view text)
     return length;
 }
 
+// Windows-1252 from 0x80 to 0x9F. The five bytes the code page leaves
+// unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their Latin-1 meaning.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// A fixed-size field (an ID3v1 title, the start of a long frame) may cut
+// UTF-8 text inside its last character. Such a text is UTF-8 up to a lead
+// byte and some of its continuation bytes at the very end; it is taken as
+// UTF-8 without them only when it holds another multi-byte character
+// before, since a single 8-bit letter at the end ("Caf\xE9") looks the same.
+// Gives the length of the whole characters, or npos.
+size_t CutUtf8Length(std::string_view text)
+{
+    size_t start = text.size();
+    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto byte = static_cast<uint8_t>(text[text.size() - back]);
+        if ((byte & 0xC0) != 0x80) {
+            start = text.size() - back;
+            break;
+        }
+    }
+    if (start == text.size())
+        return std::string_view::npos;
+    const std::string_view tail = text.substr(start);
+    const auto lead = static_cast<uint8_t>(tail[0]);
+    const size_t needed = lead >= 0xC2 && lead <= 0xDF ? 2
+        : lead >= 0xE0 && lead <= 0xEF                 ? 3
+        : lead >= 0xF0 && lead <= 0xF4                 ? 4
+                                                       : 0;
+    if (needed <= tail.size())
+        return std::string_view::npos; // not a character cut short
+    const std::string_view whole = text.substr(0, start);
+    const bool multiByte = std::any_of(whole.begin(), whole.end(),
+                                       [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+    return multiByte && IsValidUtf8(whole) ? start : std::string_view::npos;
+}
+
 } // namespace
 
 std::string_view TrimControl(std::string_view text)
@@ -83,10 +124,14 @@ std::string EightBitToUtf8(std::string_view text)
 {
     if (IsValidUtf8(text))
         return std::string(text);
+    if (const size_t cut = CutUtf8Length(text); cut != std::string_view::npos)
+        return std::string(text.substr(0, cut));
     std::string out;
-    out.reserve(text.size() * 2);
-    for (const char c : text)
-        AppendUtf8(out, static_cast<uint8_t>(c));
+    out.reserve(text.size() * 3);
+    for (const char c : text) {
+        const auto byte = static_cast<uint8_t>(c);
+        AppendUtf8(out, byte >= 0x80 && byte <= 0x9F ? Windows1252High[byte - 0x80] : byte);
+    }
     return out;
 }
 

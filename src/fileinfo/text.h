@@ -1,6 +1,8 @@
 // Text helpers shared by the tag readers. Every text the readers hand out is
-// UTF-8: 8-bit text stays as it is when it is valid UTF-8 and is taken as
-// Latin-1 otherwise; UTF-16 is converted with its surrogate pairs.
+// UTF-8: 8-bit text stays as it is when it is valid UTF-8 (a character cut
+// short at its end is dropped) and is taken as Windows-1252, the code page
+// Western Windows taggers write, otherwise; UTF-16 is converted with its
+// surrogate pairs.
 #pragma once
 
 #include <cstdint>

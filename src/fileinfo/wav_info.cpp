@@ -38,9 +38,13 @@ bool TWavInfo::ReadFromSource(TByteSource &source)
         return true;
     valid_ = true;
     channelCount_ = static_cast<uint8_t>(channels);
-    sampleRate_ = static_cast<uint16_t>(GetU32LE(h + 24));
+    sampleRate_ = GetU32LE(h + 24);
     bitsPerSample_ = static_cast<uint8_t>(GetU16LE(h + 34));
-    fileSize_ = GetU32LE(h + 4) + 8;
+    // A writer that cannot seek back (a pipe, a recorder that was cut off)
+    // leaves the RIFF size 0 or 0xFFFFFFFF; a size below the header's own
+    // is as meaningless. A file of 4 GiB or more cannot state its size at all.
+    const uint32_t riffSize = GetU32LE(h + 4);
+    fileSize_ = riffSize == 0xFFFFFFFF || riffSize < HeaderSize - 8 ? source.Size() : int64_t(riffSize) + 8;
     return true;
 }
 
@@ -49,6 +53,7 @@ double TWavInfo::Duration() const
     // A header may state a sample rate or sample size of 0: no play time then.
     if (!valid_ || sampleRate_ == 0 || bitsPerSample_ == 0)
         return 0;
-    const uint32_t audioBytes = fileSize_ - 44;
+    // Never negative: a RIFF size too small for the header is not taken.
+    const int64_t audioBytes = fileSize_ - int64_t(HeaderSize);
     return double(audioBytes) * 8 / sampleRate_ / bitsPerSample_ / channelCount_;
 }

@@ -25,15 +25,18 @@ public:
 
     bool Valid() const { return valid_; }
     uint8_t ChannelCount() const { return channelCount_; }
-    uint16_t SampleRate() const { return sampleRate_; }
+    // All 32 bits of the header's rate: 96 kHz and more are common.
+    uint32_t SampleRate() const { return sampleRate_; }
     uint8_t BitsPerSample() const { return bitsPerSample_; }
-    // The RIFF chunk size + 8.
-    uint32_t FileSize() const { return fileSize_; }
+    // The RIFF chunk size + 8; the file's own size when the RIFF size is one
+    // a streaming writer leaves behind (0 or 0xFFFFFFFF) or too small for
+    // the header itself.
+    int64_t FileSize() const { return fileSize_; }
 
 private:
     bool valid_ = false;
     uint8_t channelCount_ = 0;
-    uint16_t sampleRate_ = 0;
+    uint32_t sampleRate_ = 0;
     uint8_t bitsPerSample_ = 0;
-    uint32_t fileSize_ = 0;
+    int64_t fileSize_ = 0;
 };

@@ -45,13 +45,25 @@ constexpr uint32_t ObjectHeaderSize = 24;
 constexpr size_t StringUnits = 250;
 
 struct TFileData {
-    int32_t fileSize = 0;
+    int64_t fileSize = 0;
     int32_t maxBitRate = 0;
     uint16_t channels = 0;
     int32_t sampleRate = 0;
     int32_t byteRate = 0;
     std::array<std::u16string, WMAFieldNames.size()> tag;
 };
+
+constexpr size_t NoField = WMAFieldNames.size();
+
+// The entry of WMAFieldNames that an upper-cased name matches, or NoField.
+size_t FieldIndex(const std::string &key)
+{
+    for (size_t k = 0; k < WMAFieldNames.size(); ++k) {
+        if (key == WMAFieldNames[k])
+            return k;
+    }
+    return NoField;
+}
 
 class THeaderReader {
 public:
@@ -76,9 +88,10 @@ public:
             uint32_t size = 0;
             if (!cursor_.Read(guid.data(), guid.size()) || !ReadObjectSize(size) || size < ObjectHeaderSize)
                 return false;
+            objectEnd_ = start + size;
             if (!ReadObject(guid, start, data))
                 return false;
-            cursor_.Seek(start + size);
+            cursor_.Seek(objectEnd_);
         }
         return true;
     }
@@ -120,8 +133,11 @@ private:
         }
         std::u16string texts[5];
         for (int i = 0; i < 5; ++i) {
-            if (!ReadString(lengths[i], texts[i]))
+            if (!FitsInFile(lengths[i]))
                 return false;
+            if (!FitsInObject(lengths[i]))
+                return true; // a damaged object: its strings are not taken
+            ReadString(lengths[i], texts[i]);
         }
         // Copyright (2) and rating (4) are not kept.
         data.tag[tiTitle] = texts[0];
@@ -136,40 +152,60 @@ private:
         uint16_t count = 0;
         if (!cursor_.ReadU16LE(count))
             return false;
+        // The descriptors end with their object: a count that runs past it
+        // would read the objects after it as descriptors, again and again
+        // for every object that states such a count.
         for (uint16_t i = 0; i < count; ++i) {
             uint16_t nameLength = 0, valueType = 0, valueLength = 0;
             std::u16string name, value;
-            if (!cursor_.ReadU16LE(nameLength) || !ReadString(nameLength, name) || !cursor_.ReadU16LE(valueType) ||
-                !cursor_.ReadU16LE(valueLength))
+            if (!FitsInFile(2))
                 return false;
-            if (valueType != 0) {
-                if (!cursor_.Skip(valueLength))
-                    return false;
+            if (!FitsInObject(2))
+                return true;
+            cursor_.ReadU16LE(nameLength);
+            if (!FitsInFile(nameLength + 4))
+                return false;
+            if (!FitsInObject(nameLength + 4))
+                return true;
+            ReadString(nameLength, name);
+            cursor_.ReadU16LE(valueType);
+            cursor_.ReadU16LE(valueLength);
+            if (!FitsInFile(valueLength))
+                return false;
+            if (!FitsInObject(valueLength))
+                return true;
+            // Only a string value under one of the names is kept; every
+            // other descriptor is passed over by its length.
+            const std::u16string_view trimmed = TrimControl(name);
+            const size_t field = valueType == 0 && !trimmed.empty() ? FieldIndex(UpperCaseAscii(Utf16ToUtf8(trimmed)))
+                                                                    : NoField;
+            if (field == NoField) {
+                cursor_.Skip(valueLength);
                 continue;
             }
-            if (!ReadString(valueLength, value))
-                return false;
-            const std::string key = UpperCaseAscii(Utf16ToUtf8(TrimControl(name)));
-            for (size_t k = 0; k < WMAFieldNames.size(); ++k) {
-                if (key == WMAFieldNames[k])
-                    data.tag[k] = value;
-            }
+            ReadString(valueLength, value);
+            data.tag[field] = value;
         }
         return true;
     }
 
-    // A UTF-16 string of `length` bytes, of which the first 250 units are kept.
-    bool ReadString(uint16_t length, std::u16string &text)
+    // The next `count` bytes are in the file: a structure that the file ends
+    // in is a read error.
+    bool FitsInFile(int64_t count) const { return cursor_.Remaining() >= count; }
+    // The next `count` bytes are in the current object.
+    bool FitsInObject(int64_t count) const { return cursor_.Position() + count <= objectEnd_; }
+
+    // A UTF-16 string of `length` bytes that the caller found in the file,
+    // of which the first 250 units are kept.
+    void ReadString(uint16_t length, std::u16string &text)
     {
-        if (cursor_.Remaining() < length)
-            return false;
         const size_t units = std::min<size_t>(length / 2, StringUnits);
         uint8_t bytes[2 * StringUnits];
         cursor_.Read(bytes, 2 * units);
         text.resize(units);
         for (size_t i = 0; i < units; ++i)
             text[i] = static_cast<char16_t>(GetU16LE(bytes + 2 * i));
-        return cursor_.Skip(length - 2 * int64_t(units));
+        cursor_.Skip(length - 2 * int64_t(units));
     }
 
     bool ReadI32At(int64_t offset, int32_t &value)
@@ -183,6 +219,7 @@ private:
 
     TByteSource &source_;
     TByteCursor cursor_;
+    int64_t objectEnd_ = 0; // where the object being read ends
 };
 
 bool IsPlausible(const TFileData &data)
@@ -211,7 +248,7 @@ bool TWmaInfo::ReadFromSource(TByteSource &source)
 {
     Reset();
     TFileData data;
-    data.fileSize = static_cast<int32_t>(source.Size());
+    data.fileSize = source.Size();
     if (!THeaderReader(source).Read(data))
         return false;
     if (!IsPlausible(data))

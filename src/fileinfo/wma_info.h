@@ -26,7 +26,7 @@ public:
     bool ReadFromSource(TByteSource &source);
 
     bool Valid() const { return valid_; }
-    int32_t FileSize() const { return fileSize_; }
+    int64_t FileSize() const { return fileSize_; }
     uint8_t ChannelCount() const { return channelCount_; }
     int32_t SampleRate() const { return sampleRate_; }
     double Duration() const { return duration_; }
@@ -41,7 +41,7 @@ public:
 
 private:
     bool valid_ = false;
-    int32_t fileSize_ = 0;
+    int64_t fileSize_ = 0;
     uint8_t channelCount_ = 0;
     int32_t sampleRate_ = 0;
     double duration_ = 0;

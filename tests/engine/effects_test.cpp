@@ -2,6 +2,7 @@
 // each new channel.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,34 @@ struct Frame {
 void ProcessFrames(TFlanger &flanger, std::vector<Frame> &frames)
 {
     flanger.Process(frames.data(), static_cast<DWORD>(frames.size() * sizeof(Frame)));
+}
+
+// What the flanger makes of interleaved stereo, worked out from its
+// definition over the input's history (not with TFlanger, which it checks):
+// frame n adds the frames 350 - trunc(delay) and one less back (350 for 0;
+// none before the start), weighted by the delay's fraction, while the delay
+// sweeps from 175 by 0.002 a frame and turns below 0 and above 350.
+std::vector<std::int16_t> Flanged(const std::vector<std::int16_t> &in)
+{
+    std::vector<std::int16_t> out(in.size());
+    float delay = 175.0f;
+    float step = 0.002f;
+    for (std::size_t n = 0; n < in.size() / 2; ++n) {
+        const int whole = static_cast<int>(delay);
+        const double fraction = static_cast<double>(delay) - whole;
+        const std::size_t first = 350 - whole % 350;
+        const std::size_t second = first == 1 ? 350 : first - 1;
+        for (std::size_t side = 0; side < 2; ++side) {
+            const auto back = [&](std::size_t frames) { return n >= frames ? in[2 * (n - frames) + side] : 0; };
+            const int value = static_cast<int>((1 - fraction) * back(first) + fraction * back(second)) +
+                in[2 * n + side];
+            out[2 * n + side] = static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+        }
+        delay += step;
+        if (delay < 0 || delay > 350)
+            step = -step;
+    }
+    return out;
 }
 
 // Sets the library's output for the players made while it lives.
@@ -119,14 +148,11 @@ TEST(SoundEffects, FlangerSetBeforeOpenIsHeardOnTheNextChannel)
         ASSERT_TRUE(PumpUntil([&] { return ends > 0; }));
     }
     heard = ReadWav(capture.Path("heard.wav"));
-    Pcm source = ReadWav(Fixture("sweep.wav"));
-    TFlanger expected;
-    expected.Reset();
-    expected.Process(source.samples.data(), static_cast<DWORD>(source.samples.size() * 2));
-    ASSERT_GE(heard.samples.size(), source.samples.size());
+    const std::vector<std::int16_t> expected = Flanged(ReadWav(Fixture("sweep.wav")).samples);
+    ASSERT_GE(heard.samples.size(), expected.size());
     int worst = 0;
-    for (std::size_t i = 0; i < source.samples.size(); ++i)
-        worst = std::max(worst, std::abs(heard.samples[i] - source.samples[i]));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        worst = std::max(worst, std::abs(heard.samples[i] - expected[i]));
     EXPECT_LE(worst, 1);
 }
 

@@ -195,9 +195,10 @@ BOOL BASS_ChannelResume(HCHANNEL handle)
 }
 BOOL BASS_ChannelStop(HCHANNEL handle)
 {
-    (void)handle;
+    note("BASS_ChannelStop", handle);
     return TRUE;
 }
+
 DWORD BASS_ChannelIsActive(HCHANNEL handle)
 {
     (void)handle;
@@ -210,9 +211,11 @@ QWORD BASS_ChannelGetPosition(HCHANNEL handle)
 }
 BOOL BASS_ChannelSetPosition(HCHANNEL handle, QWORD pos)
 {
-    (void)handle, (void)pos;
+    (void)handle;
+    note("BASS_ChannelSetPosition", (long long)pos);
     return TRUE;
 }
+
 float BASS_ChannelBytes2Seconds(HCHANNEL handle, QWORD pos)
 {
     (void)handle;

@@ -5,7 +5,6 @@
 #include "fileinfo/id3v2_tag.h"
 #include "fileinfo/mpeg_audio_info.h"
 #include "fileinfo/ogg_vorbis_info.h"
-#include "fileinfo/wav_info.h"
 #include "fileinfo/wma_info.h"
 
 #include <gtest/gtest.h>
@@ -76,14 +75,6 @@ Verdict ReadWma(const std::string &path)
 {
     TWmaInfo info;
     const bool result = info.ReadFromFile(path);
-    return {result, info.Valid()};
-}
-
-Verdict ReadWav(const std::string &path)
-{
-    TWavInfo info;
-    const bool result = info.ReadFromFile(path);
-    info.Duration();
     return {result, info.Valid()};
 }
 
@@ -165,7 +156,6 @@ std::vector<Case> Cases()
                               U16LE(65535) + Zeros(8) + Text("ab"))}),
          ReadWma,
          {false, false}},
-        {"RIFF size of 0xFFFFFFFF", RiffHeader(2, 44100, 16, 0xFFFFFFFF), ReadWav, {true, true}},
     };
 }
 

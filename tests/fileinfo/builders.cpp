@@ -276,4 +276,16 @@ std::string TempDir::Write(const std::string &name, const Bytes &bytes) const
     return file.string();
 }
 
+std::string TempDir::WriteSparse(const std::string &name, const Bytes &head, uint64_t size, const Bytes &tail) const
+{
+    const std::string file = Write(name, head);
+    std::filesystem::resize_file(file, size);
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(std::streamoff(size - tail.size()));
+    out.write(reinterpret_cast<const char *>(tail.data()), std::streamsize(tail.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + file);
+    return file;
+}
+
 } // namespace fixtures

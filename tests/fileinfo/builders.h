@@ -108,6 +108,9 @@ public:
     TempDir();
     ~TempDir();
     std::string Write(const std::string &name, const Bytes &bytes) const;
+    // A file of `size` bytes that holds `head` at its start and `tail` at its
+    // end, with a hole between them: files of gigabytes that take no disk.
+    std::string WriteSparse(const std::string &name, const Bytes &head, uint64_t size, const Bytes &tail = {}) const;
     std::string Path(const std::string &name) const { return (path_ / name).string(); }
 
 private:

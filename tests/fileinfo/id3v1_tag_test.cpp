@@ -57,14 +57,30 @@ TEST(Id3v1Tag, FieldsLoseTrailingPaddingOnly)
     EXPECT_EQ(tag.Genre(), "Rock");
 }
 
-TEST(Id3v1Tag, Latin1TextComesOutAsUtf8)
+TEST(Id3v1Tag, EightBitTextComesOutAsUtf8)
 {
+    // 15 Greek letters of two bytes each after "A": the 30-byte field cuts the last one in half.
+    std::string greek = "A";
+    for (int i = 0; i < 15; ++i)
+        greek += "\xCE\xB1";
+    struct Case {
+        std::string title;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Caf\xE9", "Caf\xC3\xA9"},
+        {"K\xC3\xB6nig", "K\xC3\xB6nig"}, // already UTF-8
+        {greek, greek.substr(0, 29)},
+        // A Windows tagger's apostrophe, quotes, dash and ellipsis.
+        {"Don\x92t \x93Go\x94 \x96 Live\x85",
+         "Don\xE2\x80\x99t \xE2\x80\x9CGo\xE2\x80\x9D \xE2\x80\x93 Live\xE2\x80\xA6"},
+    };
     TempDir dir;
-    TId3v1Tag tag;
-    ASSERT_TRUE(
-        tag.ReadFromFile(dir.Write("latin1", AudioThen(Id3v1({.title = "Caf\xE9", .artist = "K\xC3\xB6nig"})))));
-    EXPECT_EQ(tag.Title(), "Caf\xC3\xA9");
-    EXPECT_EQ(tag.Artist(), "K\xC3\xB6nig"); // already UTF-8
+    for (const Case &c : cases) {
+        TId3v1Tag tag;
+        ASSERT_TRUE(tag.ReadFromFile(dir.Write("t", AudioThen(Id3v1({.title = c.title})))));
+        EXPECT_EQ(tag.Title(), c.expected);
+    }
 }
 
 TEST(Id3v1Tag, VersionFollowsTheBytesBeforeTheGenre)

@@ -39,7 +39,7 @@ TEST(OggVorbisInfo, ReadsHeadersCommentsAndTheLastGranule)
     const Reading r = Read(file);
     ASSERT_TRUE(r.result);
     const TOggVorbisInfo &info = r.info;
-    EXPECT_EQ(info.FileSize(), int32_t(file.size()));
+    EXPECT_EQ(info.FileSize(), int64_t(file.size()));
     EXPECT_EQ(info.ChannelCount(), 2);
     EXPECT_EQ(info.SampleRate(), 44100);
     EXPECT_EQ(info.NominalBitRate(), 128);
@@ -108,12 +108,29 @@ TEST(OggVorbisInfo, LongCommentsAreCutAndTheNextOneIsStillRead)
 
 TEST(OggVorbisInfo, WithoutGranuleTheNominalBitRateGivesThePlayTime)
 {
-    // Granule 0, or one whose low 32 bits are negative.
-    for (const uint64_t granule : {uint64_t(0), uint64_t(0x80000000)}) {
+    // Granule 0, or -1: no packet ends on the last page.
+    for (const uint64_t granule : {uint64_t(0), ~uint64_t(0)}) {
         const Bytes file = StereoFile({}, granule);
         const Reading r = Read(file);
-        EXPECT_EQ(r.info.SampleCount(), int32_t(uint32_t(granule)));
+        EXPECT_EQ(r.info.SampleCount(), int64_t(granule));
         EXPECT_DOUBLE_EQ(r.info.Duration(), double(file.size()) / 128 / 2 / 125 * 2);
+    }
+}
+
+TEST(OggVorbisInfo, SampleRateAndGranuleAreTakenWhole)
+{
+    // 96 kHz does not fit 16 bits; 2^31 samples and more (13.5 hours at
+    // 44.1 kHz) do not fit 32 signed ones.
+    struct Case {
+        uint32_t sampleRate;
+        uint64_t granule;
+    };
+    const Case cases[] = {{96000, 960000}, {192000, 192000}, {44100, 0x80000000}, {44100, 44100ull * 100000}};
+    for (const Case &c : cases) {
+        const Reading r = Read(OggVorbisFile(2, c.sampleRate, 128000, VorbisComments(Vendor, {}), c.granule));
+        EXPECT_EQ(r.info.SampleRate(), c.sampleRate);
+        EXPECT_EQ(r.info.SampleCount(), int64_t(c.granule));
+        EXPECT_DOUBLE_EQ(r.info.Duration(), double(c.granule) / c.sampleRate);
     }
 }
 

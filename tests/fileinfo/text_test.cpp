@@ -54,14 +54,40 @@ TEST(ParseInteger, AcceptsWholeDecimalOrHexadecimalTexts)
         EXPECT_EQ(ParseInteger(text), value) << '"' << text << '"';
 }
 
-TEST(TextEncoding, EightBitTextIsKeptAsUtf8OrTakenAsLatin1)
+TEST(TextEncoding, EightBitTextIsKeptAsUtf8OrTakenAsWindows1252)
 {
-    EXPECT_EQ(EightBitToUtf8("plain"), "plain");
-    EXPECT_EQ(EightBitToUtf8("Caf\xC3\xA9"), "Caf\xC3\xA9");               // valid UTF-8 stays
-    EXPECT_EQ(EightBitToUtf8("Caf\xE9"), "Caf\xC3\xA9");                   // Latin-1
-    EXPECT_EQ(EightBitToUtf8("\xC3\xA9\xFF"), "\xC3\x83\xC2\xA9\xC3\xBF"); // one stray byte: all Latin-1
-    EXPECT_EQ(EightBitToUtf8("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xC2\x80"); // an encoded surrogate is not UTF-8
-    EXPECT_EQ(EightBitToUtf8("\xC0\xAF"), "\xC3\x80\xC2\xAF");             // nor is an overlong form
+    const std::pair<const char *, const char *> cases[] = {
+        {"plain", "plain"},
+        {"Caf\xC3\xA9", "Caf\xC3\xA9"}, // valid UTF-8 stays
+        {"Caf\xE9", "Caf\xC3\xA9"},     // Latin-1 letters are Windows-1252's too
+        // What Windows taggers write for quotes, dashes and ellipses.
+        {"Don\x92t \x93Stop\x94 \x96 \x85", "Don\xE2\x80\x99t \xE2\x80\x9CStop\xE2\x80\x9D \xE2\x80\x93 \xE2\x80\xA6"},
+        {"\x80\x9F", "\xE2\x82\xAC\xC5\xB8"},
+        // The five bytes Windows-1252 leaves unassigned keep their Latin-1 meaning.
+        {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+        {"\xC3\xA9\xFF", "\xC3\x83\xC2\xA9\xC3\xBF"},     // one stray byte: all 8-bit
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}, // an encoded surrogate is not UTF-8
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                 // nor is an overlong form
+    };
+    for (const auto &[text, utf8] : cases)
+        EXPECT_EQ(EightBitToUtf8(text), utf8) << text;
+}
+
+TEST(TextEncoding, AUtf8TextCutInItsLastCharacterKeepsItsWholeCharacters)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"\xCE\xB1\xCE\xB2\xCE", "\xCE\xB1\xCE\xB2"}, // a two-byte character cut after its lead
+        {"\xCE\xB1 \xE2\x82", "\xCE\xB1 "},           // a three-byte one after two bytes
+        {"\xCE\xB1\xF0\x9F\x8E", "\xCE\xB1"},         // a four-byte one after three
+        // With no whole multi-byte character before it, the last byte is an
+        // 8-bit letter as likely as a cut character: it stays a letter.
+        {"Caf\xE9", "Caf\xC3\xA9"},
+        {"Caf\xC3", "Caf\xC3\x83"},
+        // A fault before the end is no cut.
+        {"\xCE\xB1\xFF\xCE", "\xC3\x8E\xC2\xB1\xC3\xBF\xC3\x8E"},
+    };
+    for (const auto &[text, utf8] : cases)
+        EXPECT_EQ(EightBitToUtf8(text), utf8) << text;
 }
 
 TEST(TextEncoding, Utf16PairsAreCombinedAndLoneSurrogatesReplaced)

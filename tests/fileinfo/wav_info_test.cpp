@@ -30,7 +30,7 @@ TEST(WavInfo, CanonicalHeaderGivesFormatAndPlayTime)
     EXPECT_EQ(r.info.ChannelCount(), 2);
     EXPECT_EQ(r.info.SampleRate(), 44100);
     EXPECT_EQ(r.info.BitsPerSample(), 16);
-    EXPECT_EQ(r.info.FileSize(), 176444u);
+    EXPECT_EQ(r.info.FileSize(), 176444);
     EXPECT_DOUBLE_EQ(r.info.Duration(), 1.0);
 }
 
@@ -38,28 +38,36 @@ TEST(WavInfo, FieldsAreTakenWhereTheCanonicalLayoutHasThem)
 {
     struct Case {
         const char *name;
-        Bytes header;
+        Bytes file;
         bool valid;
-        uint16_t sampleRate;
+        uint32_t sampleRate;
+        int64_t fileSize;
         double duration;
     };
     const Bytes stereo = RiffHeader(2, 44100, 16, 1000);
     const Case cases[] = {
-        {"not PCM", RiffHeader(1, 8000, 8, 8036, 3), true, 8000, 1.0},
-        {"96 kHz keeps its low 16 bits", RiffHeader(2, 96000, 16, 36 + 30464 * 4), true, 30464, 1.0},
-        {"sample rate 0", RiffHeader(2, 0, 16, 1000), true, 0, 0.0},
-        {"sample size 0", RiffHeader(2, 44100, 0, 1000), true, 44100, 0.0},
-        // A RIFF size below 36 leaves fewer than 0 audio bytes, taken unsigned.
-        {"RIFF size 0", RiffHeader(1, 8000, 8, 0), true, 8000, double(uint32_t(8 - 44)) * 8 / 8000 / 8},
-        {"6 channels", RiffHeader(6, 44100, 16, 1000), false, 0, 0.0},
-        {"0 channels", RiffHeader(0, 44100, 16, 1000), false, 0, 0.0},
-        {"RIFX", Text("RIFX") + Bytes(stereo.begin() + 4, stereo.end()), false, 0, 0.0},
+        {"not PCM", RiffHeader(1, 8000, 8, 8036, 3), true, 8000, 8044, 1.0},
+        {"96 kHz", RiffHeader(2, 96000, 16, 36 + 96000 * 4), true, 96000, 44 + 96000 * 4, 1.0},
+        {"192 kHz", RiffHeader(1, 192000, 24, 36 + 192000 * 3), true, 192000, 44 + 192000 * 3, 1.0},
+        {"sample rate 0", RiffHeader(2, 0, 16, 1000), true, 0, 1008, 0.0},
+        {"sample size 0", RiffHeader(2, 44100, 0, 1000), true, 44100, 1008, 0.0},
+        // Sizes a writer that could not seek back leaves, and sizes smaller
+        // than the header: the file's own size stands in.
+        {"RIFF size 0", RiffHeader(1, 8000, 8, 0) + Zeros(8000), true, 8000, 8044, 1.0},
+        {"RIFF size 0xFFFFFFFF", RiffHeader(1, 8000, 8, 0xFFFFFFFF) + Zeros(4000), true, 8000, 4044, 0.5},
+        {"RIFF size 35", RiffHeader(1, 8000, 8, 35) + Zeros(8000), true, 8000, 8044, 1.0},
+        {"RIFF size 36", RiffHeader(1, 8000, 8, 36) + Zeros(8000), true, 8000, 44, 0.0},
+        {"RIFF size larger than the file", RiffHeader(1, 8000, 8, 36 + 16000), true, 8000, 16044, 2.0},
+        {"6 channels", RiffHeader(6, 44100, 16, 1000), false, 0, 0, 0.0},
+        {"0 channels", RiffHeader(0, 44100, 16, 1000), false, 0, 0, 0.0},
+        {"RIFX", Text("RIFX") + Bytes(stereo.begin() + 4, stereo.end()), false, 0, 0, 0.0},
     };
     for (const Case &c : cases) {
-        const Reading r = Read(c.header);
+        const Reading r = Read(c.file);
         EXPECT_TRUE(r.result) << c.name;
         EXPECT_EQ(r.info.Valid(), c.valid) << c.name;
         EXPECT_EQ(r.info.SampleRate(), c.sampleRate) << c.name;
+        EXPECT_EQ(r.info.FileSize(), c.fileSize) << c.name;
         EXPECT_DOUBLE_EQ(r.info.Duration(), c.duration) << c.name;
     }
 }

@@ -80,6 +80,27 @@ TEST(WmaInfo, StringsKeepTheirFirst250UnitsAndReadingGoesOn)
     EXPECT_EQ(r.info.Album(), "\xC3\x89t\xC3\xA9 \xF0\x9F\x8E\xB5");
 }
 
+TEST(WmaInfo, DescriptorsAndStringsEndWithTheirObject)
+{
+    // Objects whose contents claim more than the object holds: what runs
+    // past the end is not read, and neither is the rest of that object.
+    Bytes moreDescriptors = AsfExtendedContentDescription({AsfStringDescriptor(u"WM/AlbumTitle", u"Album")});
+    moreDescriptors[24] = 200; // the count: one descriptor is there
+    Bytes valuePastTheEnd = AsfExtendedContentDescription({AsfStringDescriptor(u"WM/Genre", u"Cut")});
+    valuePastTheEnd[48] = 200; // the value's length
+    Bytes stringPastTheEnd = AsfContentDescription(u"Lost", u"", u"", u"", u"");
+    stringPastTheEnd[24] = 200; // the title's length
+    const Reading r = Read(
+        AsfFile({moreDescriptors, valuePastTheEnd, AsfContentDescription(u"Plain", u"Author", u"", u"", u""),
+                 stringPastTheEnd, AsfObject(AsfGuid(1, 2, 3, 4), Zeros(300))}));
+    ASSERT_TRUE(r.result);
+    EXPECT_TRUE(r.info.Valid());
+    EXPECT_EQ(r.info.Album(), "Album");
+    EXPECT_EQ(r.info.Genre(), "");
+    EXPECT_EQ(r.info.Title(), "Plain");
+    EXPECT_EQ(r.info.Artist(), "Author");
+}
+
 TEST(WmaInfo, TrackIsANumberOrZero)
 {
     const std::pair<const char16_t *, int32_t> cases[] = {

@@ -242,7 +242,9 @@ TEST_F(EmulatorTest, AfterAFlushTheOutputTimeCountsFromTheSeekTarget)
     EXPECT_EQ(WriteBytes(80000), 0);
     EXPECT_TRUE(PumpUntil([this] { return !player_.Messages(WM_PLUGINSTARTPLAY).empty(); }));
     EXPECT_TRUE(PumpUntil([this] { return Out().GetOutputTime() > 30000; }));
-    EXPECT_GE(Out().GetOutputTime(), 30000);
+    // It counts on from the target, never past what was written after it.
+    EXPECT_EQ(Out().GetWrittenTime(), 30454); // 80,000 bytes are 453.5 ms
+    EXPECT_LE(Out().GetOutputTime(), Out().GetWrittenTime());
     Out().Close();
 }
 

@@ -74,6 +74,8 @@ public:
     olvex::platform::HWND Handle() const { return handle_; }
     std::vector<TMessage> Messages(olvex::platform::UINT message) const;
     void Clear() { messages_.clear(); }
+    // How many messages of any kind were recorded.
+    std::size_t Count() const { return messages_.size(); }
     // The position of the first `message` among all recorded, or -1.
     int IndexOf(olvex::platform::UINT message) const;
 

@@ -64,17 +64,31 @@ TEST_F(ManagerTest, ALoadedModuleIsWiredToTheEmulatorAndDescribed)
     EXPECT_NE(info.DLLHandle, nullptr);
     EXPECT_EQ(info.DLLHandle, module->hDllInstance);
 
-    // The visualisation and DSP slots do nothing.
+    // The visualisation and DSP slots are all filled, so that a plug-in may
+    // call any of them, and do nothing: the samples they are given stay as
+    // they are and nothing reaches the player.
+    const bool allFilled = module->SAVSAInit && module->SAVSADeInit && module->SAAddPCMData && module->SAGetMode &&
+        module->SAAdd && module->VSAAddPCMData && module->VSAGetMode && module->VSAAdd && module->VSASetInfo &&
+        module->dsp_isactive && module->dsp_dosamples && module->SetInfo;
+    ASSERT_TRUE(allFilled);
     short samples[4] = {1, 2, 3, 4};
     EXPECT_EQ(module->dsp_dosamples(samples, 2, 16, 2, 44100), 2);
-    EXPECT_EQ(samples[3], 4);
     EXPECT_EQ(module->dsp_isactive(), 0);
     EXPECT_EQ(module->SAGetMode(), 0);
     EXPECT_EQ(module->VSAGetMode(nullptr, nullptr), 0);
+    platform::PumpMessages(); // the message posted above
+    player_.Clear();
     module->SAVSAInit(0, 44100);
     module->SAAddPCMData(samples, 2, 16, 0);
+    module->SAAdd(samples, 0, 0);
+    module->VSAAddPCMData(samples, 2, 16, 0);
+    module->VSAAdd(samples, 0);
     module->VSASetInfo(44100, 2);
     module->SetInfo(128, 44, 1, 1);
+    module->SAVSADeInit();
+    platform::PumpMessages();
+    EXPECT_EQ(std::vector<short>(samples, samples + 4), (std::vector<short>{1, 2, 3, 4}));
+    EXPECT_EQ(player_.Count(), 0u);
 }
 
 TEST_F(ManagerTest, NamesCompareWithLetterCaseAndASecondLoadOfANameIsRefused)
