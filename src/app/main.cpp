@@ -1,11 +1,14 @@
 // The program entry: the application titled "Olvex Payer", the player window
 // and then the folder-scan window, and the message loop.
 #include <QApplication>
+#include <QDBusConnection>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/mpris_service.h"
 #include "app/scan_window.h"
 #include "app/skin.h"
 #include "app/termination_signals.h"
@@ -32,9 +35,13 @@ int main(int argc, char *argv[])
     application.SetTitle("Olvex Payer");
 
     auto *mainWindow = new app::MainWindow(std::vector<std::string>(argv + 1, argv + argc));
-    application.AddForm(mainWindow, [mainWindow](platform::UINT msg, platform::WPARAM, platform::LPARAM) {
-        if (msg == platform::WM_DESTROY)
+    std::unique_ptr<app::MprisService> mpris;
+    application.AddForm(mainWindow, [mainWindow, &mpris](platform::UINT msg, platform::WPARAM, platform::LPARAM) {
+        if (msg == platform::WM_DESTROY) {
+            // The media controls leave the bus before the window they act on.
+            mpris.reset();
             mainWindow->SaveOnDestroy();
+        }
         return platform::LRESULT{0};
     });
     platform::RunGuarded([mainWindow] { mainWindow->StartUp(); });
@@ -45,6 +52,9 @@ int main(int argc, char *argv[])
         auto *scanWindow = new app::ScanWindow(mainWindow->commands);
         mainWindow->scanWindow = scanWindow;
         application.AddForm(scanWindow);
+        // The desktop's media controls. Without a session bus the player
+        // runs as before, without them and without a word.
+        mpris = std::make_unique<app::MprisService>(*mainWindow, QDBusConnection::sessionBus());
         platform::RunGuarded([mainWindow] { mainWindow->RestorePlaylist(); });
     }
     application.Run();

@@ -46,6 +46,12 @@ void PlayerCommands::Play()
         player.SetPaused(false);
         return;
     }
+    PlaySelectedFromStart();
+}
+
+void PlayerCommands::PlaySelectedFromStart()
+{
+    engine::TAudioPlayer &player = *window_.player;
     if (window_.playlist->Selected() < 0) {
         OpenAddMenu();
         return;
@@ -95,7 +101,12 @@ void PlayerCommands::SetRandomPlay(bool on)
 
 void PlayerCommands::ToggleRandomPlay() { SetRandomPlay(!randomPlay_); }
 
-void PlayerCommands::SeekTo(std::uint32_t milliseconds) { window_.player->SetPosition(milliseconds); }
+void PlayerCommands::SeekTo(std::uint32_t milliseconds)
+{
+    window_.player->SetPosition(milliseconds);
+    if (OnSeek)
+        OnSeek();
+}
 
 void PlayerCommands::SetVolume(int volume) { window_.volumeSlider->SetValue(volume); }
 
@@ -120,6 +131,16 @@ void PlayerCommands::AddFiles(const std::vector<std::string> &paths)
         window_.playlist->Append(path);
 }
 
+bool PlayerCommands::PlayFile(const std::string &path)
+{
+    Playlist &playlist = *window_.playlist;
+    if (!playlist.Append(path))
+        return false;
+    playlist.Select(playlist.Count() - 1);
+    PlaySelectedFromStart();
+    return true;
+}
+
 void PlayerCommands::ShowScanWindow()
 {
     if (window_.scanWindow)
@@ -141,5 +162,12 @@ void PlayerCommands::RemoveSelected()
 void PlayerCommands::ClearList() { window_.playlist->Clear(); }
 
 void PlayerCommands::SaveAndQuit() { window_.exitTimer->SetEnabled(true); }
+
+void PlayerCommands::Raise()
+{
+    window_.showNormal();
+    window_.raise();
+    window_.activateWindow();
+}
 
 } // namespace olvex::app

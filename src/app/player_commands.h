@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     void ToggleRandomPlay();
 
     void SeekTo(std::uint32_t milliseconds);
+    // Raised after every seek. The playing position is read on demand, so a
+    // listener outside the window learns of jumps only here.
+    std::function<void()> OnSeek;
     // Moves the volume slider, which sets the player's volume.
     void SetVolume(int volume);
 
@@ -54,6 +58,10 @@ public:
     void AddFilesFromDialog();
     // Appends the files the list files can keep.
     void AddFiles(const std::vector<std::string> &paths);
+    // "Open with": appends the file, selects it and plays it from its start,
+    // also while another track is paused. False, doing nothing, for a path
+    // the list files cannot keep.
+    bool PlayFile(const std::string &path);
     // "Scan folder": shows the folder-scan window.
     void ShowScanWindow();
     // Adds every file of the folder tree (see folder_scan.h).
@@ -64,6 +72,9 @@ public:
     void ClearList();
     // The exit picture: saves the playlist shortly and ends the program.
     void SaveAndQuit();
+    // Brings the window up, from the notification area or minimised, in
+    // front of the others.
+    void Raise();
 
     // Above 0 while a command waits on the user (an open's error box, the
     // add menu): both keep the message loop running, and timer work that
@@ -76,6 +87,8 @@ private:
     bool OpenSelected();
     // Opens and plays the selected entry.
     void PlaySelected();
+    // The play command once a paused track is ruled out.
+    void PlaySelectedFromStart();
     void Step(int step);
     void ShowTitleOfSelected();
     // Opens `menu` with its top-left corner at the mouse pointer and returns
