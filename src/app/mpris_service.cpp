@@ -38,7 +38,7 @@ QString FileUrl(const std::string &path)
 // another machine's file.
 std::optional<std::string> LocalFileOf(const QString &uri)
 {
-    const QUrl url(uri, QUrl::StrictMode);
+    const QUrl url(uri);
     if (!url.isValid() || url.scheme() != QStringLiteral("file"))
         return std::nullopt;
     if (!url.host().isEmpty() && url.host() != QStringLiteral("localhost"))
@@ -83,8 +83,6 @@ MprisService::~MprisService()
 MprisFacts MprisService::ReadFacts() const
 {
     engine::TAudioPlayer &player = *window_.player;
-    const Playlist &playlist = *window_.playlist;
-    const int selected = playlist.Selected();
     MprisFacts facts;
     facts.mode = player.PlayerMode();
     facts.channelKind = player.ChannelKind();
@@ -92,8 +90,7 @@ MprisFacts MprisService::ReadFacts() const
     facts.length = player.GetPlayLength();
     facts.volume = window_.volumeSlider->Value();
     facts.randomPlay = window_.commands.RandomPlay();
-    facts.selectionPlayable = selected >= 0 && playlist.Entry(selected).path.has_value();
-    facts.waitingForUser = window_.commands.WaitingForUser() > 0;
+    facts.selectionPlayable = SelectionPlayable();
     return facts;
 }
 
@@ -212,13 +209,13 @@ void MprisService::SetShuffle(bool on)
 // pointer: nothing a remote control should do.
 bool MprisService::CanGoNext() const { return window_.playlist->Selected() >= 0; }
 
-bool MprisService::CanPlay() const
+bool MprisService::SelectionPlayable() const
 {
-    if (window_.player->PlayerMode() == engine::pmPaused)
-        return true;
     const int selected = window_.playlist->Selected();
     return selected >= 0 && window_.playlist->Entry(selected).path.has_value();
 }
+
+bool MprisService::CanPlay() const { return window_.player->PlayerMode() == engine::pmPaused || SelectionPlayable(); }
 
 bool MprisService::CanPause() const
 {

@@ -40,7 +40,6 @@ struct MprisFacts {
     int volume = 0;           // the volume slider, 0..100
     bool randomPlay = false;
     bool selectionPlayable = false; // an entry with a file is selected
-    bool waitingForUser = false;    // a box or menu of the window is open
 
     bool operator==(const MprisFacts &) const = default;
 };
@@ -93,6 +92,9 @@ signals:
 
 private:
     MprisFacts ReadFacts() const;
+    // An entry with a file is selected: the play command has something to
+    // open.
+    bool SelectionPlayable() const;
     // The current track's id: a new one for every channel the player opens.
     QDBusObjectPath TrackId() const;
     // Announces the properties that changed since the last announcement.
