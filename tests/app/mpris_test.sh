@@ -6,37 +6,13 @@
 #   mpris_test.sh PROGRAM
 set -euo pipefail
 program=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/program_session.sh" mpris_test "$program" "$0" "$@"
 
-# Everything below runs on a bus of its own, gone with the test.
-if [[ -z "${OLVEX_MPRIS_TEST_BUS:-}" ]]; then
-  OLVEX_MPRIS_TEST_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
-
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  # A player ended by a signal still saves its state into the scratch folder.
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-  echo "mpris_test: $*" >&2
-  exit 1
-}
-
-# A program folder, runtime folder and configuration folder of its own; the
-# audio library's null output at the speed of a real one, so that a paused
-# track stays where it is and a playing one is not over while it is read.
-mkdir -p "$scratch/bin" "$scratch/runtime" "$scratch/config" "$scratch/songs"
-chmod 700 "$scratch/runtime"
-for library in "$(dirname "$program")"/lib*.so; do ln -s "$library" "$scratch/bin/"; done
-export OLVEX_PROGRAM_DIR="$scratch/bin" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config"
+# The audio library's null output at the speed of a real one, so that a
+# paused track stays where it is and a playing one is not over while it is
+# read.
+mkdir -p "$scratch/songs"
 export OLVEX_AUDIO_OUTPUT=null OLVEX_AUDIO_SPEED=1 QT_QPA_PLATFORM=offscreen
-unset DISPLAY WAYLAND_DISPLAY
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Songs: one with tags, one without (its title is its file name), and a VBR
 # one without a VBR header, whose length only a full scan finds.

@@ -14,37 +14,19 @@
 set -euo pipefail
 program=$1
 check=$2
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-
-if [[ -z "${OLVEX_SOUND_TEST_BUS:-}" ]]; then
-  OLVEX_SOUND_TEST_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
-
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  # A player ended by a signal still saves its state into the scratch folder.
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-  echo "sound_server_test: $*" >&2
-  [[ -s "$scratch/pulse.log" ]] && sed 's/^/  pulseaudio: /' "$scratch/pulse.log" >&2
-  [[ -s "$scratch/player.err" ]] && sed 's/^/  player: /' "$scratch/player.err" >&2
-  exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/program_session.sh" sound_server_test "$program" "$0" "$@"
+failure_details() {
+  [[ -s "$scratch/pulse.log" ]] && sed 's/^/  pulseaudio: /' "$scratch/pulse.log"
+  [[ -s "$scratch/player.err" ]] && sed 's/^/  player: /' "$scratch/player.err"
+  true
 }
 
-mkdir -p "$scratch/bin" "$scratch/runtime" "$scratch/pulse" "$scratch/home" "$scratch/config" "$scratch/bin/options"
-chmod 700 "$scratch/runtime" "$scratch/pulse"
-for library in "$(dirname "$program")"/lib*.so; do ln -s "$library" "$scratch/bin/"; done
+mkdir -p "$scratch/pulse" "$scratch/home" "$scratch/bin/options"
+chmod 700 "$scratch/pulse"
 # Full volume, so that the level heard is the file's.
 printf '[player]\r\nmode=100\r\n' >"$scratch/bin/options/Ini.ini"
-export OLVEX_PROGRAM_DIR="$scratch/bin" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config"
 export QT_QPA_PLATFORM=offscreen PULSE_SERVER="unix:$scratch/pulse/native"
-unset DISPLAY WAYLAND_DISPLAY OLVEX_AUDIO_OUTPUT OLVEX_AUDIO_SPEED
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+unset OLVEX_AUDIO_OUTPUT OLVEX_AUDIO_SPEED
 
 # The file: a sweep (every place of it sounds different) of 12 s, at the
 # sink's rate, so nothing is resampled on the way.
