@@ -34,7 +34,14 @@ sox -V1 -R -n -r 44100 -c 1 -b 16 -t wav - synth 12 sine 100-3000 vol 0.5 |
   lame --quiet -b 128 -m m - "$scratch/sweep.mp3"
 mpg123 -q --mono -s "$scratch/sweep.mp3" >"$scratch/reference.raw"
 
-HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/pulse" pulseaudio -n --daemonize=no --system=false \
+# A desktop schedules its audio ahead of other work (PulseAudio and its
+# clients through rtkit): the server, the recorder and the player get a
+# raised priority where the test may give one, so that builds running beside
+# the test do not starve them into dropouts.
+priority=()
+nice -n -15 true 2>/dev/null && priority=(nice -n -15)
+
+HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/pulse" "${priority[@]}" pulseaudio -n --daemonize=no --system=false \
   --exit-idle-time=-1 --use-pid-file=false --log-target=stderr --log-level=warning \
   -L "module-null-sink sink_name=olvex rate=44100 channels=2 format=s16le" \
   -L "module-native-protocol-unix auth-anonymous=1 socket=$scratch/pulse/native" \
@@ -44,12 +51,12 @@ for _ in $(seq 600); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
 pactl info >/dev/null 2>&1 || fail "the sound server did not start"
 pactl set-default-sink olvex
 
-parec --device=olvex.monitor --format=s16le --rate=44100 --channels=2 --latency-msec=20 --raw \
+"${priority[@]}" parec --device=olvex.monitor --format=s16le --rate=44100 --channels=2 --latency-msec=20 --raw \
   >"$scratch/recording.raw" &
 recorder=$!
 pids+=("$recorder")
 
-"$program" 2>"$scratch/player.err" &
+"${priority[@]}" "$program" 2>"$scratch/player.err" &
 player=$!
 pids+=("$player")
 gdbus wait --session --timeout 60 org.mpris.MediaPlayer2.olvex || fail "the player never came on the bus"
