@@ -173,6 +173,17 @@ wait_for "Tagged Title" metadata xesam:title
 # A seek past the end is the next track.
 call .Player.Seek 1000000000 >/dev/null
 wait_for "plain song" metadata xesam:title
+# The track's own end, found by the window's end-of-track timer: the next
+# track is announced though no request came from the bus.
+changes=$(grep -c "'mpris:trackid'" "$scratch/signals" || true)
+call .Player.SetPosition "$(ctl metadata mpris:trackid | tr -d "'")" 39500000 >/dev/null
+wait_for "Tagged Title" metadata xesam:title
+wait_for Playing status
+for _ in $(seq 600); do
+  (($(grep -c "'mpris:trackid'" "$scratch/signals") > changes)) && break
+  sleep 0.05
+done
+(($(grep -c "'mpris:trackid'" "$scratch/signals") > changes)) || fail "the advance to the next track was not announced"
 
 # --- Stop; play starts the selected song again.
 ctl stop
@@ -180,7 +191,7 @@ wait_for Stopped status
 wait_signal "'PlaybackStatus': <'Stopped'>"
 ctl play
 wait_for Playing status
-check "title after play" "plain song" "$(ctl metadata xesam:title)"
+check "title after play" "Tagged Title" "$(ctl metadata xesam:title)"
 
 # --- The VBR song: its whole length, and a seek into its second half lands
 # there.
