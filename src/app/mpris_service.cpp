@@ -90,6 +90,7 @@ MprisFacts MprisService::ReadFacts() const
     facts.length = player.GetPlayLength();
     facts.volume = window_.volumeSlider->Value();
     facts.randomPlay = window_.commands.RandomPlay();
+    facts.selection = window_.playlist->Selected() >= 0;
     facts.selectionPlayable = SelectionPlayable();
     return facts;
 }

@@ -39,6 +39,7 @@ struct MprisFacts {
     std::uint32_t length = 0; // milliseconds
     int volume = 0;           // the volume slider, 0..100
     bool randomPlay = false;
+    bool selection = false;         // an entry is selected
     bool selectionPlayable = false; // an entry with a file is selected
 
     bool operator==(const MprisFacts &) const = default;
