@@ -1,12 +1,15 @@
 // The program entry: the application titled "Olvex Payer", the player window
 // and then the folder-scan window, and the message loop.
 #include <QApplication>
+#include <QDBusConnection>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/file_handover.h"
 #include "app/main_window.h"
+#include "app/mpris_service.h"
 #include "app/scan_window.h"
 #include "app/skin.h"
 #include "app/termination_signals.h"
@@ -33,12 +36,16 @@ int main(int argc, char *argv[])
     application.SetTitle("Olvex Payer");
 
     auto *mainWindow = new app::MainWindow(std::vector<std::string>(argv + 1, argv + argc));
+    std::unique_ptr<app::MprisService> mpris;
     const platform::HWND mainForm = application.AddForm(
-        mainWindow, [mainWindow](platform::UINT msg, platform::WPARAM wParam, platform::LPARAM) {
-            if (msg == platform::WM_DESTROY)
+        mainWindow, [mainWindow, &mpris](platform::UINT msg, platform::WPARAM wParam, platform::LPARAM) {
+            if (msg == platform::WM_DESTROY) {
+                // The media controls leave the bus before the window they act on.
+                mpris.reset();
                 mainWindow->SaveOnDestroy();
-            else if (msg == app::HandOverMessage())
+            } else if (msg == app::HandOverMessage()) {
                 mainWindow->OpenHandedOverFiles(wParam);
+            }
             return platform::LRESULT{0};
         });
     // A second start hands its files over to this window.
@@ -51,6 +58,9 @@ int main(int argc, char *argv[])
         auto *scanWindow = new app::ScanWindow(mainWindow->commands);
         mainWindow->scanWindow = scanWindow;
         application.AddForm(scanWindow);
+        // The desktop's media controls. Without a session bus the player
+        // runs as before, without them and without a word.
+        mpris = std::make_unique<app::MprisService>(*mainWindow, QDBusConnection::sessionBus());
         platform::RunGuarded([mainWindow] { mainWindow->RestorePlaylist(); });
     }
     application.Run();

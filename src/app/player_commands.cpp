@@ -167,6 +167,8 @@ void PlayerCommands::SeekTo(std::uint32_t milliseconds)
 {
     window_.player->SetPosition(milliseconds);
     window_.WakeDisplays();
+    if (OnSeek)
+        OnSeek();
 }
 
 void PlayerCommands::SetVolume(int volume) { window_.volumeSlider->SetValue(volume); }
@@ -212,6 +214,17 @@ void PlayerCommands::OpenFiles(const std::vector<std::string> &paths)
     window_.WakeDisplays();
 }
 
+bool PlayerCommands::PlayFile(const std::string &path)
+{
+    Playlist &playlist = *window_.playlist;
+    if (!playlist.Append(path))
+        return false;
+    advancing_ = true;
+    PlayEntry(playlist.Count() - 1);
+    window_.WakeDisplays();
+    return true;
+}
+
 void PlayerCommands::ShowScanWindow()
 {
     if (window_.scanWindow)
@@ -233,5 +246,7 @@ void PlayerCommands::RemoveSelected()
 void PlayerCommands::ClearList() { window_.playlist->Clear(); }
 
 void PlayerCommands::SaveAndQuit() { window_.exitTimer->SetEnabled(true); }
+
+void PlayerCommands::Raise() { window_.Raise(); }
 
 } // namespace olvex::app

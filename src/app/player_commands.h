@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     void ToggleRandomPlay();
 
     void SeekTo(std::uint32_t milliseconds);
+    // Raised after every seek. The playing position is read on demand, so a
+    // listener outside the window learns of jumps only here.
+    std::function<void()> OnSeek;
     // Moves the volume slider, which sets the player's volume.
     void SetVolume(int volume);
 
@@ -66,6 +70,10 @@ public:
     // such file, a kind of file the player does not take, a line break in
     // the name) are skipped and named in one box.
     void OpenFiles(const std::vector<std::string> &paths);
+    // "Open with": appends the file, selects it and plays it from its start,
+    // also while another track is paused. False, doing nothing, for a path
+    // the list files cannot keep.
+    bool PlayFile(const std::string &path);
     // "Scan folder": shows the folder-scan window.
     void ShowScanWindow();
     // Adds every file of the folder tree (see folder_scan.h).
@@ -76,6 +84,9 @@ public:
     void ClearList();
     // The exit picture: saves the playlist shortly and ends the program.
     void SaveAndQuit();
+    // Brings the window up, from the notification area or minimised, in
+    // front of the others.
+    void Raise();
 
     // Above 0 while a command waits on the user (an open's error box, the
     // add menu): both keep the message loop running, and timer work that
