@@ -37,7 +37,7 @@ TEST_F(MprisTest, OpenUriAddsSelectsAndPlaysTheFileByteForByte)
     // A name that is not UTF-8 (Latin-1 "é") with a space.
     const std::string song = songs_.Song("caf\xE9 song.mp3", "long200.mp3");
     const std::string other = songs_.Song("other.mp3", "long200.mp3");
-    MainWindow &form = Start({other});
+    MainWindow &form = StartWith({other});
     MprisService &mpris = Service(form);
     EXPECT_FALSE(mpris.Registered());
 
@@ -48,9 +48,9 @@ TEST_F(MprisTest, OpenUriAddsSelectsAndPlaysTheFileByteForByte)
     EXPECT_EQ(form.playlist->Selected(), 1);
     EXPECT_EQ(form.player->PlayerMode(), pmPlaying);
     EXPECT_EQ(form.player->CurrentFile(), song);
-    EXPECT_EQ(form.trackTitleLabel->Caption(), TitleText("caf\xE9 song"));
+    EXPECT_EQ(form.trackTitleLabel->Caption(), TitleText("caf\xC3\xA9 song"));
     EXPECT_EQ(mpris.Metadata().value("xesam:url").toString(), uri);
-    EXPECT_TRUE(form.endOfTrackTimer->Enabled()); // as after the play picture
+    EXPECT_TRUE(form.displayTimer->Enabled()); // as after the play picture
 
     // While paused, the file opened plays from its start.
     mpris.Pause();
@@ -70,7 +70,7 @@ TEST_F(MprisTest, OpenUriAddsSelectsAndPlaysTheFileByteForByte)
 
 TEST_F(MprisTest, WithoutASelectionNoMenuOpensAndNothingCanBePlayed)
 {
-    MainWindow &form = Start({songs_.Song("a.mp3", "long200.mp3")});
+    MainWindow &form = StartWith({songs_.Song("a.mp3", "long200.mp3")});
     MprisService &mpris = Service(form);
     const MenuWatch watch(form.addMenu);
     EXPECT_FALSE(mpris.CanPlay());
@@ -118,7 +118,7 @@ TEST_F(MprisTest, ShuffleAndVolumeShowAsTheirControlsDo)
 
 TEST_F(MprisTest, SeeksFromTheSliderAndTheBusAreAnnounced)
 {
-    MainWindow &form = Start({songs_.Song("a.mp3", "long200.mp3"), songs_.Song("b.mp3", "long200.mp3")});
+    MainWindow &form = StartWith({songs_.Song("a.mp3", "long200.mp3"), songs_.Song("b.mp3", "long200.mp3")});
     MprisService &mpris = Service(form);
     QSignalSpy seeked(&mpris, &MprisService::Seeked);
     ClickEntry(form, 0);
