@@ -239,6 +239,19 @@ TEST_F(StartupTest, ASecondInstanceSavesNothing)
     EXPECT_FALSE(std::filesystem::exists(program_.Options("running")));
 }
 
+// The real program started while the test process goes by a title that
+// differs only in case: the program passes its single-instance test (the
+// comparison counts case) and goes on to create its folder-scan window.
+// Null when that window does not show.
+QProcess *PlayerBesideTheTests(QObject *parent)
+{
+    platform::Application().SetTitle("olvex payer");
+    QProcess *player = SecondInstance(parent, {});
+    const bool up = PumpUntil([] { return platform::FindWindow("TForm2", "select folder") != 0; });
+    platform::Application().SetTitle("Olvex Payer");
+    return up ? player : nullptr;
+}
+
 // Runs the program with `arguments` given byte for byte (QProcess would take
 // them as text); its exit status as waitpid gives it.
 int RunPlayer(const std::vector<std::string> &arguments)
@@ -257,14 +270,9 @@ int RunPlayer(const std::vector<std::string> &arguments)
 
 TEST_F(StartupTest, ASecondStartHandsItsFilesToTheRunningPlayer)
 {
-    // The test process steps aside: the first player started here is the
-    // running one.
-    platform::Application().SetTitle("olvex payer");
     QObject owner;
-    QProcess *running = SecondInstance(&owner, {});
-    const bool up = PumpUntil([] { return platform::FindWindow("TForm2", "select folder") != 0; });
-    platform::Application().SetTitle("Olvex Payer");
-    ASSERT_TRUE(up);
+    QProcess *running = PlayerBesideTheTests(&owner);
+    ASSERT_NE(running, nullptr);
 
     const std::vector<std::string> files = {songs_.Song("with space.mp3", "long200.mp3"),
                                             songs_.Song("caf\xC3\xA9.mp3"), songs_.Song("caf\xE9.mp3")};
@@ -286,14 +294,9 @@ TEST_F(StartupTest, ASecondStartHandsItsFilesToTheRunningPlayer)
 
 TEST_F(StartupTest, TitleDifferingOnlyInCaseIsAnotherProgram)
 {
-    platform::Application().SetTitle("olvex payer");
     QObject owner;
-    QProcess *player = SecondInstance(&owner, {});
-    // The new instance passes its single-instance test: it goes on to create
-    // its folder-scan window.
-    const bool running = PumpUntil([] { return platform::FindWindow("TForm2", "select folder") != 0; });
-    platform::Application().SetTitle("Olvex Payer");
-    ASSERT_TRUE(running);
+    QProcess *player = PlayerBesideTheTests(&owner);
+    ASSERT_NE(player, nullptr);
     ASSERT_EQ(player->state(), QProcess::Running);
 
     // The end of the session ends it the orderly way, saving everything.
