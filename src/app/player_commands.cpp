@@ -77,10 +77,15 @@ void PlayerCommands::Play()
         OpenAddMenu();
         return;
     }
-    // The advance starts with the play command, also when this entry cannot
-    // be opened: it then goes on to the next.
+    StartPlaying(selected);
+}
+
+void PlayerCommands::StartPlaying(int index)
+{
+    // The advance starts with this, also when the entry cannot be opened: it
+    // then goes on to the next.
     advancing_ = true;
-    PlayEntry(selected);
+    PlayEntry(index);
     window_.WakeDisplays();
 }
 
@@ -207,11 +212,8 @@ void PlayerCommands::OpenFiles(const std::vector<std::string> &paths)
     if (!refused.empty())
         platform::Application().MessageBox("These files cannot be added to the playlist:" + refused, "Warning",
                                            platform::MB_OK | platform::MB_ICONWARNING);
-    if (playlist.Count() == first)
-        return;
-    advancing_ = true;
-    PlayEntry(first);
-    window_.WakeDisplays();
+    if (playlist.Count() > first)
+        StartPlaying(first);
 }
 
 bool PlayerCommands::PlayFile(const std::string &path)
@@ -219,9 +221,7 @@ bool PlayerCommands::PlayFile(const std::string &path)
     Playlist &playlist = *window_.playlist;
     if (!playlist.Append(path))
         return false;
-    advancing_ = true;
-    PlayEntry(playlist.Count() - 1);
-    window_.WakeDisplays();
+    StartPlaying(playlist.Count() - 1);
     return true;
 }
 

@@ -94,6 +94,9 @@ public:
     int WaitingForUser() const { return waitingForUser_; }
 
 private:
+    // The play command's part once an entry is chosen: PlayEntry, with the
+    // end-of-track advance working from then on.
+    void StartPlaying(int index);
     // Selects entry `index`, opens and plays it; false when it cannot be
     // opened (reported). The transport is at the entry either way.
     bool PlayEntry(int index);
