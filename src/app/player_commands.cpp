@@ -164,6 +164,8 @@ void PlayerCommands::SetRandomPlay(bool on)
 {
     randomPlay_ = on;
     window_.statusLabel->SetCaption(on ? QStringLiteral("Playing random") : QStringLiteral("Playing...."));
+    // The next tick puts the status of the player's mode back.
+    window_.WakeDisplays();
 }
 
 void PlayerCommands::ToggleRandomPlay() { SetRandomPlay(!randomPlay_); }
