@@ -145,7 +145,17 @@ TEST_F(Visualisation, SharedBlockOfAStereoAndAMonoChannel)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = files_.Write(std::string(c.name) + ".wav", ConstantWav(c.rate, c.values, c.rate * 4));
-        PlayAFewTicksAndPause(path);
+        ASSERT_TRUE(player_.Open(path));
+        player_.Play();
+        // A tick writes the samples decoded ahead of what is heard; on a busy
+        // machine a tick can find none yet, so the test waits for one that did
+        // (ticks run on this thread: none comes between the check and the pause).
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::vector<std::uint8_t> written = ReadSharedBlock();
+            return written.size() == SharedBlockSize && written[1160] == c.waveByte;
+        }));
+        player_.Pause();
+        ASSERT_TRUE(PumpUntil([&] { return !player_.VisualisationTimerRunning(); }));
         const std::vector<std::uint8_t> block = ReadSharedBlock();
         ASSERT_EQ(block.size(), SharedBlockSize);
         EXPECT_EQ(Uint32At(block, 0), c.rate);
