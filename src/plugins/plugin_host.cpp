@@ -195,7 +195,10 @@ int LoadPlugin(const std::string &name)
         return prCannotLoad;
     auto getModule = library->Resolve<winampGetInModule2_proc>("winampGetInModule2");
     In_Module *module = getModule ? getModule() : nullptr;
-    if (!module)
+    // The player calls these for every file it plays: a module without one
+    // would crash it then, so it is no input plug-in.
+    if (!module || !module->Play || !module->Pause || !module->UnPause || !module->Stop || !module->SetOutputTime ||
+        !module->SetVolume)
         return prNotInputPlugin; // the library is released with `library`
 
     const void *loadAddress = LoadAddress(reinterpret_cast<void *>(getModule));

@@ -109,6 +109,7 @@ TEST_F(ManagerTest, RefusedLoadsHoldNothing)
 {
     folder_.Install("tone_no_export");
     folder_.Install("tone_null_module");
+    folder_.Install("tone_no_stop");
     folder_.Install("tone", "shared.so");
     folder_.WriteFile("text.so", "not a shared object");
     std::filesystem::create_directory(folder_.PluginsPath() + "/sub");
@@ -127,6 +128,7 @@ TEST_F(ManagerTest, RefusedLoadsHoldNothing)
         {"", prCannotLoad},
         {"tone_no_export.so", prNotInputPlugin},
         {"tone_null_module.so", prNotInputPlugin},
+        {"tone_no_stop.so", prNotInputPlugin}, // the player would call it on every track
     };
     for (const Case &c : cases) {
         EXPECT_EQ(LoadPlugin(c.name), c.code) << c.name;

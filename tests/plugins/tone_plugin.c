@@ -12,6 +12,7 @@
  *   TONE_START_DELAY_MS  waits that long before it opens the output
  *   TONE_NO_EXPORT   exports no module at all
  *   TONE_NULL_MODULE its export returns no module
+ *   TONE_NO_STOP     has no Stop
  * A reported length of 0 (TONE_LENGTH_MS=0) makes it decline every file.
  *
  * The samples count frames: frame n holds n & 0x7fff in every channel
@@ -280,7 +281,9 @@ static In_Module module = {
     .Pause = Pause,
     .UnPause = UnPause,
     .IsPaused = IsPaused,
+#ifndef TONE_NO_STOP
     .Stop = Stop,
+#endif
     .GetLength = GetLength,
     .GetOutputTime = GetOutputTime,
     .SetOutputTime = SetOutputTime,

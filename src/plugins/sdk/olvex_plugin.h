@@ -25,7 +25,9 @@
  *      The plug-in must not call any of them before Init.
  *   3. GetFileInfo is asked for every file whose extension the first
  *      FileExtensions group names; Play, Pause, UnPause, Stop, GetOutputTime,
- *      SetOutputTime and SetVolume drive the file the plug-in took.
+ *      SetOutputTime and SetVolume drive the file the plug-in took. A module
+ *      without Play, Pause, UnPause, Stop, SetOutputTime or SetVolume is not
+ *      loaded.
  *   4. Quit is called before the shared object is unloaded. After Quit no
  *      thread of the plug-in may run: join them in Stop or Quit. Init and
  *      Quit may be left NULL; a plug-in without Quit must join its threads
