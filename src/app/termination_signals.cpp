@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "platform/application.h"
+#include "platform/message_box.h"
 
 namespace olvex::app {
 
@@ -38,6 +39,10 @@ void EndOnTerminationSignals()
         char bytes[16];
         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {}
         platform::Application().Terminate();
+        // Nobody is there to answer a box now (the session is ending): what
+        // the shutdown still reports, a save that failed say, goes to
+        // standard error instead of waiting on a click.
+        platform::SetMessageBoxPresenter({});
     });
     struct sigaction action = {};
     action.sa_handler = OnSignal;

@@ -310,6 +310,20 @@ TEST_F(StartupTest, TitleDifferingOnlyInCaseIsAnotherProgram)
     EXPECT_FALSE(std::filesystem::exists(program_.Options("running")));
 }
 
+TEST_F(StartupTest, ASignalEndsThePlayerEvenWhenItsSaveFails)
+{
+    QObject owner;
+    QProcess *player = PlayerBesideTheTests(&owner);
+    ASSERT_NE(player, nullptr);
+    // The options folder goes away under the running player.
+    std::filesystem::remove_all(program_.Path("options"));
+    WriteFile(program_.Path("options"), "a file where the folder should be");
+    player->terminate();
+    // No box waits for a click that will never come.
+    ASSERT_TRUE(player->waitForFinished(60'000));
+    EXPECT_EQ(player->exitCode(), 0);
+}
+
 // Clicks the exit picture and runs the application's message loop, as the
 // program does, until the exit step asks the application to end; the loop's
 // result (0 for that quit). It must be the application's loop: a quit taken
